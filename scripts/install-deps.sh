@@ -1,0 +1,23 @@
+#!/bin/sh
+# Installs the Debian 12 packages Pellisto needs to build, run and test, where missing.
+set -eu
+
+PACKAGES="
+cmake ninja-build g++ pkg-config
+qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
+libgl-dev libxcb-xkb-dev libxkbcommon-dev libbenchmark-dev
+xvfb xauth x11-utils desktop-file-utils fonts-dejavu-core python3
+"
+
+missing=""
+for p in $PACKAGES; do
+    if ! dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q "install ok installed"; then
+        missing="$missing $p"
+    fi
+done
+[ -z "$missing" ] && exit 0
+
+if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
+echo "Installing:$missing"
+$SUDO apt-get update -qq
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing

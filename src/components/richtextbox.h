@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// One rich text document with its plain text (line breaks CR LF) and a selection.
+// Most instances stay hidden and only load and save page address, favorites and
+// shortcut files. Paths may be Windows paths (drive-mapped) or host paths.
+class RichTextBox : public QWidget
+{
+    Q_OBJECT
+public:
+    enum FileType { RichText = 0, PlainText = 1 };
+
+    explicit RichTextBox(QWidget *parent = nullptr);
+    ~RichTextBox() override;
+
+    // The document becomes the file's content; false (document unchanged) when the
+    // path is empty, missing, a folder, unreadable, or (type 0) not rich text.
+    bool LoadFile(const QString &path, int fileType = RichText);
+    // Creates or replaces the file atomically; false (old file intact) on failure.
+    bool SaveFile(const QString &path, int fileType = RichText);
+
+    QString Text() const;
+    void setText(const QString &text);
+
+    int SelStart() const;
+    void setSelStart(int start);
+    int SelLength() const;
+    void setSelLength(int length);
+    QString SelText() const;
+    void setSelText(const QString &text);
+
+    // Set before the control is shown: the file is loaded then (type 0).
+    QString FileName() const;
+    void setFileName(const QString &path);
+
+    // Places the control; values in twips.
+    void Move(double left, double top, double width, double height);
+};

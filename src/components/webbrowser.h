@@ -1,0 +1,34 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+// The web browser component a browser window hosts. Operations report failure by their
+// return value; results of a navigation arrive later as signals, on the GUI thread.
+class WebBrowser : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit WebBrowser(QWidget *parent = nullptr) : QWidget(parent) {}
+    ~WebBrowser() override = default;
+
+    virtual bool Navigate(const QString &address) = 0;
+    virtual bool GoBack() = 0;
+    virtual bool GoForward() = 0;
+    virtual bool Refresh() = 0;
+    virtual bool Stop() = 0;
+    // Command 6 with option 2: print the page without a dialog.
+    virtual bool ExecWB(int command, int option) = 0;
+    virtual bool SetFocus() = 0;
+
+    virtual QString LocationName() const = 0;
+    virtual QString LocationURL() const = 0;
+    virtual bool Busy() const = 0;
+
+signals:
+    void ProgressChange(qint32 Progress, qint32 ProgressMax);
+    void StatusTextChange(const QString &Text);
+    void TitleChange(const QString &Text);
+    void DownloadComplete();
+    void NavigateComplete2(const QString &URL);
+};

@@ -1,0 +1,23 @@
+#pragma once
+
+#include <functional>
+
+class QWidget;
+class WebBrowser;
+
+namespace WebBrowserFactory {
+
+using Creator = std::function<WebBrowser *(QWidget *parent)>;
+
+// Makes the component for a browser window: the web engine one, unless a test set a
+// creator of its own. Returns nullptr when the engine module cannot be loaded.
+WebBrowser *create(QWidget *parent);
+
+// Tests put a fake in place of the engine; an empty creator restores the engine.
+void setCreator(Creator creator);
+
+// Loads the engine module and readies the engine (profile, an idle page) ahead of the
+// first browser window, e.g. while the splash window shows. Safe to call more than once.
+bool warmUp();
+
+} // namespace WebBrowserFactory

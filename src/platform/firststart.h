@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QString>
+
+namespace FirstStart {
+
+// The install folder, as the program names it.
+inline constexpr const char *InstallFolder = "C:\\Program Files\\Zarneth\\Pellisto\\";
+
+// Lays out what an installer would, once: when the install folder does not exist in the
+// drive mapping, creates it with help.htm, help.rtf and default.rtf copied from
+// dataFolder, and the user's favorites folder. When it exists, touches nothing.
+// Returns false when something could not be created.
+bool ensureInstalled(const QString &dataFolder);
+
+} // namespace FirstStart

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QString>
+
+namespace SpecialFolder {
+
+inline constexpr int Favorites = 6;
+
+// The host path of a special folder without a trailing separator, or "" when the folder
+// is unknown or cannot be found. Folder 6 (favorites) is
+// "C:\Documents and Settings\<login name>\Favorites" in the drive mapping.
+QString path(int folder);
+
+} // namespace SpecialFolder

@@ -1,0 +1,57 @@
+#include "testdrives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+// Plain mapping for test set-up: drive letter lower-cased, components as written.
+QString mapLiterally(const QString &root, const QString &path)
+{
+    QString p = path;
+    p.replace(QLatin1Char('\\'), QLatin1Char('/'));
+    if (p.size() >= 2 && p.at(1) == QLatin1Char(':'))
+        return root + QLatin1Char('/') + p.at(0).toLower() + p.mid(2);
+    return p;
+}
+} // namespace
+
+TestDrives::TestDrives()
+{
+    m_hadDrives = qEnvironmentVariableIsSet("PELLISTO_DRIVES");
+    m_oldDrives = qgetenv("PELLISTO_DRIVES");
+    m_hadXdgDataHome = qEnvironmentVariableIsSet("XDG_DATA_HOME");
+    m_oldXdgDataHome = qgetenv("XDG_DATA_HOME");
+    QDir(m_dir.path()).mkpath(QStringLiteral("drives/c"));
+    QDir(m_dir.path()).mkpath(QStringLiteral("xdg"));
+    qputenv("PELLISTO_DRIVES", root().toLocal8Bit());
+    qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/xdg")).toLocal8Bit());
+}
+
+TestDrives::~TestDrives()
+{
+    if (m_hadDrives)
+        qputenv("PELLISTO_DRIVES", m_oldDrives);
+    else
+        qunsetenv("PELLISTO_DRIVES");
+    if (m_hadXdgDataHome)
+        qputenv("XDG_DATA_HOME", m_oldXdgDataHome);
+    else
+        qunsetenv("XDG_DATA_HOME");
+}
+
+QString TestDrives::root() const { return m_dir.path() + QStringLiteral("/drives"); }
+
+QString TestDrives::hostPath(const QString &windowsPath) const
+{
+    return mapLiterally(root(), windowsPath);
+}
+
+bool TestDrives::writeFile(const QString &windowsPath, const QByteArray &content) const
+{
+    const QString path = hostPath(windowsPath);
+    if (!QDir().mkpath(QFileInfo(path).absolutePath()))
+        return false;
+    QFile file(path);
+    return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
+}

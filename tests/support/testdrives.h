@@ -1,0 +1,27 @@
+#pragma once
+
+#include <QString>
+#include <QTemporaryDir>
+
+// A private drives folder for one test: PELLISTO_DRIVES and XDG_DATA_HOME point into a
+// temporary folder while the object lives, so no test touches the user's files.
+class TestDrives
+{
+public:
+    TestDrives();
+    ~TestDrives();
+
+    bool isValid() const { return m_dir.isValid(); }
+    QString root() const;                     // the drives root
+    // Host path of a Windows path such as "C:\Program Files\..." below root().
+    QString hostPath(const QString &windowsPath) const;
+    // Writes a file (creating its folders) at a Windows or host path; false on failure.
+    bool writeFile(const QString &windowsPath, const QByteArray &content) const;
+
+private:
+    QTemporaryDir m_dir;
+    QByteArray m_oldDrives;
+    QByteArray m_oldXdgDataHome;
+    bool m_hadDrives = false;
+    bool m_hadXdgDataHome = false;
+};
