@@ -1,0 +1,14 @@
+#pragma once
+
+class QAction;
+class QStatusBar;
+
+// What a browser window needs of the main frame that holds it. The frame implements
+// it; tests put a small stand-in in its place.
+class MainFrame
+{
+public:
+    virtual ~MainFrame() = default;
+    virtual QStatusBar *StatusBar1() = 0;
+    virtual QAction *mnuOptionsStatusBar() = 0;
+};
