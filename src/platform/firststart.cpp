@@ -1,0 +1,62 @@
+#include "firststart.h"
+
+#include "drivemapping.h"
+#include "specialfolder.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QTemporaryDir>
+
+namespace {
+
+bool copyFile(const QString &from, const QString &to)
+{
+    QFile source(from);
+    if (!source.open(QIODevice::ReadOnly))
+        return false;
+    QSaveFile target(to);
+    return target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size()
+           && target.commit();
+}
+
+} // namespace
+
+namespace FirstStart {
+
+bool ensureInstalled(const QString &dataFolder)
+{
+    QString install = DriveMapping::toHostPath(QString::fromLatin1(InstallFolder));
+    if (install.isEmpty())
+        return false;
+    if (install.endsWith(QLatin1Char('/')))
+        install.chop(1);
+    const QFileInfo installInfo(install);
+    if (installInfo.exists())
+        return installInfo.isDir();
+
+    const QString favorites = DriveMapping::toHostPath(SpecialFolder::windowsPath(SpecialFolder::Favorites));
+    if (favorites.isEmpty() || !QDir().mkpath(favorites))
+        return false;
+
+    // The install folder is filled under a temporary name and renamed last, so a start
+    // that is cut short leaves no half-filled install folder that later starts would keep.
+    const QString parent = installInfo.absolutePath();
+    if (!QDir().mkpath(parent))
+        return false;
+    QTemporaryDir staging(parent + QStringLiteral("/.pellisto-install-XXXXXX"));
+    if (!staging.isValid())
+        return false;
+    for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
+        const QString file = QString::fromLatin1(name);
+        if (!copyFile(dataFolder + QLatin1Char('/') + file, staging.filePath(file)))
+            return false;
+    }
+    if (!QDir().rename(staging.path(), install))
+        return false;
+    staging.setAutoRemove(false);
+    return true;
+}
+
+} // namespace FirstStart

@@ -11,4 +11,8 @@ inline constexpr int Favorites = 6;
 // "C:\Documents and Settings\<login name>\Favorites" in the drive mapping.
 QString path(int folder);
 
+// The Windows path of a special folder, whether it exists or not ("" when unknown);
+// first start uses it to create the folder.
+QString windowsPath(int folder);
+
 } // namespace SpecialFolder
