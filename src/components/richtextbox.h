@@ -3,9 +3,12 @@
 #include <QString>
 #include <QWidget>
 
+#include <memory>
+
 // One rich text document with its plain text (line breaks CR LF) and a selection.
 // Most instances stay hidden and only load and save page address, favorites and
-// shortcut files. Paths may be Windows paths (drive-mapped) or host paths.
+// shortcut files. Paths may be Windows paths (drive-mapped) or host paths. Once shown,
+// the box displays its document formatted and read-only.
 class RichTextBox : public QWidget
 {
     Q_OBJECT
@@ -37,4 +40,14 @@ public:
 
     // Places the control; values in twips.
     void Move(double left, double top, double width, double height);
+
+protected:
+    void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+
+private:
+    void documentChanged();
+
+    struct Private;
+    std::unique_ptr<Private> d;
 };
