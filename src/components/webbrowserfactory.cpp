@@ -1,0 +1,117 @@
+#include "webbrowserfactory.h"
+
+#include "webbrowser.h"
+
+#include <QCoreApplication>
+#include <QLibrary>
+#include <QStringList>
+#include <QtDebug>
+
+#include <unistd.h>
+
+namespace WebBrowserFactory {
+
+namespace {
+using CreateFunction = WebBrowser *(*)(QWidget *parent);
+using WarmUpFunction = bool (*)();
+
+struct EngineModule
+{
+    bool tried = false;
+    CreateFunction create = nullptr;
+    WarmUpFunction warmUp = nullptr;
+};
+
+EngineModule &engineModule()
+{
+    static EngineModule module;
+    return module;
+}
+
+Creator &testCreator()
+{
+    static Creator creator;
+    return creator;
+}
+
+// PELLISTO_WEBENGINE_MODULE names the module file outright (tests, development);
+// otherwise it sits beside the program or in the installed module folder.
+QStringList moduleCandidates()
+{
+    QStringList candidates;
+    const QString override = qEnvironmentVariable("PELLISTO_WEBENGINE_MODULE");
+    if (!override.isEmpty())
+        candidates << override;
+    const QString programDir = QCoreApplication::applicationDirPath();
+    candidates << programDir + QStringLiteral("/pellisto_webengine")
+               << programDir + QStringLiteral("/" PELLISTO_MODULE_RELATIVE "/pellisto_webengine");
+    return candidates;
+}
+
+EngineModule &loadedModule()
+{
+    EngineModule &module = engineModule();
+    if (module.tried)
+        return module;
+    module.tried = true;
+
+    // The engine refuses to start its sandbox as root; ordinary users keep it.
+    if (::geteuid() == 0)
+        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+
+    for (const QString &candidate : moduleCandidates()) {
+        QLibrary library(candidate);
+        if (!library.load()) {
+            qDebug("web engine module not loaded from %s: %s", qPrintable(candidate),
+                   qPrintable(library.errorString()));
+            continue;
+        }
+        auto create = reinterpret_cast<CreateFunction>(library.resolve("pellisto_webengine_create"));
+        auto warmUp = reinterpret_cast<WarmUpFunction>(library.resolve("pellisto_webengine_warm_up"));
+        if (!create || !warmUp) {
+            qWarning("%s is not the web engine module", qPrintable(library.fileName()));
+            library.unload();
+            continue;
+        }
+        // The module stays loaded for the rest of the program (the QLibrary object going
+        // away does not unload it).
+        module.create = create;
+        module.warmUp = warmUp;
+        return module;
+    }
+    qWarning("The web engine module could not be loaded.");
+    return module;
+}
+} // namespace
+
+WebBrowser *create(QWidget *parent)
+{
+    if (testCreator())
+        return testCreator()(parent);
+    const EngineModule &module = loadedModule();
+    if (!module.create)
+        return nullptr;
+    WebBrowser *browser = module.create(parent);
+    // A module built against another WebBrowser would connect to signals nobody emits.
+    if (browser && !browser->metaObject()->inherits(&WebBrowser::staticMetaObject)) {
+        qWarning("The web engine module does not match this program.");
+        delete browser;
+        return nullptr;
+    }
+    return browser;
+}
+
+void setCreator(Creator creator)
+{
+    testCreator() = std::move(creator);
+}
+
+bool warmUp()
+{
+    if (testCreator())
+        return true;
+    const EngineModule &module = loadedModule();
+    return module.warmUp && module.warmUp();
+}
+
+} // namespace WebBrowserFactory

@@ -1,0 +1,144 @@
+#include "loopbackhttpserver.h"
+
+#include <QHostAddress>
+#include <QPointer>
+#include <QTcpSocket>
+#include <QTimer>
+
+namespace {
+// Requests larger than this are refused: tests send small GET requests only.
+constexpr qsizetype MaxRequestHeader = 64 * 1024;
+constexpr int MaxOpenConnections = 64;
+
+QByteArray reasonPhrase(int status)
+{
+    switch (status) {
+    case 200: return "OK";
+    case 204: return "No Content";
+    case 301: return "Moved Permanently";
+    case 302: return "Found";
+    case 303: return "See Other";
+    case 307: return "Temporary Redirect";
+    case 308: return "Permanent Redirect";
+    case 400: return "Bad Request";
+    case 401: return "Unauthorized";
+    case 404: return "Not Found";
+    case 500: return "Internal Server Error";
+    default: return "Status";
+    }
+}
+} // namespace
+
+LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QObject(parent)
+{
+    m_server.setMaxPendingConnections(MaxOpenConnections);
+    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::acceptConnections);
+}
+
+LoopbackHttpServer::~LoopbackHttpServer()
+{
+    m_server.close();
+}
+
+bool LoopbackHttpServer::listen()
+{
+    return m_server.isListening() || m_server.listen(QHostAddress::LocalHost, 0);
+}
+
+quint16 LoopbackHttpServer::port() const
+{
+    return m_server.serverPort();
+}
+
+QUrl LoopbackHttpServer::url(const QString &path) const
+{
+    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+}
+
+void LoopbackHttpServer::setResponse(const QString &path, const Response &response)
+{
+    m_routes.insert(path, response);
+}
+
+void LoopbackHttpServer::setPage(const QString &path, const QByteArray &html, int delayMs)
+{
+    Response response;
+    response.headers.append({"Content-Type", "text/html; charset=utf-8"});
+    response.body = html;
+    response.delayMs = delayMs;
+    setResponse(path, response);
+}
+
+void LoopbackHttpServer::setRedirect(const QString &path, const QString &location, int status)
+{
+    Response response;
+    response.status = status;
+    response.headers.append({"Location", location.toUtf8()});
+    setResponse(path, response);
+}
+
+void LoopbackHttpServer::acceptConnections()
+{
+    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+        // Sockets are children of this server: whatever is still open goes with it.
+        socket->setParent(this);
+        connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
+        connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+    }
+}
+
+void LoopbackHttpServer::readRequest(QTcpSocket *socket)
+{
+    if (socket->property("answered").toBool()) {
+        socket->readAll();
+        return;
+    }
+    QByteArray buffer = socket->property("request").toByteArray() + socket->readAll();
+    const qsizetype end = buffer.indexOf("\r\n\r\n");
+    if (end < 0) {
+        if (buffer.size() > MaxRequestHeader)
+            socket->abort();
+        else
+            socket->setProperty("request", buffer);
+        return;
+    }
+    socket->setProperty("answered", true);
+    // Request line: METHOD SP target SP version
+    const QList<QByteArray> parts = buffer.left(buffer.indexOf("\r\n")).split(' ');
+    const QString path = parts.size() == 3 ? QString::fromLatin1(parts.at(1)) : QString();
+    m_requested.append(path);
+    emit requestReceived(path);
+
+    const int delay = m_routes.value(path).delayMs;
+    if (delay <= 0) {
+        answer(socket, path);
+        return;
+    }
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(delay, this, [this, guarded, path] {
+        if (guarded)
+            answer(guarded, path);
+    });
+}
+
+void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path)
+{
+    Response response;
+    const auto route = m_routes.constFind(path);
+    if (route != m_routes.constEnd()) {
+        response = *route;
+    } else {
+        response.status = 404;
+        response.headers.append({"Content-Type", "text/html; charset=utf-8"});
+        response.body = "<html><head><title>Not Found</title></head><body>Not Found</body></html>";
+    }
+    QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
+            + reasonPhrase(response.status) + "\r\n";
+    for (const auto &header : std::as_const(response.headers))
+        head += header.first + ": " + header.second + "\r\n";
+    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
+    socket->write(head);
+    socket->write(response.body);
+    socket->disconnectFromHost();
+}

@@ -1,0 +1,58 @@
+#pragma once
+
+#include <QByteArray>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QPair>
+#include <QStringList>
+#include <QTcpServer>
+#include <QUrl>
+
+class QTcpSocket;
+
+// A small HTTP/1.1 server on 127.0.0.1 for tests of the real engine. Tests register what
+// each path answers; unknown paths get a 404. Every connection is closed after one answer.
+class LoopbackHttpServer : public QObject
+{
+    Q_OBJECT
+public:
+    struct Response
+    {
+        int status = 200;
+        QList<QPair<QByteArray, QByteArray>> headers;
+        QByteArray body;
+        int delayMs = 0;   // how long the answer is held back (a slow page)
+    };
+
+    explicit LoopbackHttpServer(QObject *parent = nullptr);
+    ~LoopbackHttpServer() override;
+
+    // Listens on a free port of 127.0.0.1; false when that is impossible.
+    bool listen();
+    quint16 port() const;
+    // http://127.0.0.1:<port><path>
+    QUrl url(const QString &path) const;
+
+    void setResponse(const QString &path, const Response &response);
+    // A text/html page with the given markup.
+    void setPage(const QString &path, const QByteArray &html, int delayMs = 0);
+    // A redirect (301, 302, 303, 307 or 308) to another address.
+    void setRedirect(const QString &path, const QString &location, int status = 302);
+
+    // Paths of the requests received so far (the query included), in order.
+    QStringList requestedPaths() const { return m_requested; }
+    int requestCount(const QString &path) const { return m_requested.count(path); }
+
+signals:
+    void requestReceived(const QString &path);
+
+private:
+    void acceptConnections();
+    void readRequest(QTcpSocket *socket);
+    void answer(QTcpSocket *socket, const QString &path);
+
+    QTcpServer m_server;
+    QHash<QString, Response> m_routes;
+    QStringList m_requested;
+};

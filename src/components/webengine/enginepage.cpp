@@ -1,0 +1,76 @@
+#include "enginepage.h"
+
+#include "enginedialogs.h"
+
+#include <QAuthenticator>
+#include <QTimer>
+#include <QWebEngineCertificateError>
+#include <QWidget>
+
+namespace {
+QString featureName(QWebEnginePage::Feature feature)
+{
+    switch (feature) {
+    case QWebEnginePage::Geolocation: return QObject::tr("your location");
+    case QWebEnginePage::MediaAudioCapture: return QObject::tr("your microphone");
+    case QWebEnginePage::MediaVideoCapture: return QObject::tr("your camera");
+    case QWebEnginePage::MediaAudioVideoCapture: return QObject::tr("your camera and microphone");
+    case QWebEnginePage::Notifications: return QObject::tr("desktop notifications");
+    case QWebEnginePage::MouseLock: return QObject::tr("the mouse pointer");
+    case QWebEnginePage::DesktopVideoCapture: return QObject::tr("your screen");
+    case QWebEnginePage::DesktopAudioVideoCapture: return QObject::tr("your screen and sound");
+    }
+    return QObject::tr("a device");
+}
+} // namespace
+
+EnginePage::EnginePage(QWebEngineProfile *profile, QWidget *dialogParent)
+    : QWebEnginePage(profile, dialogParent), m_dialogParent(dialogParent)
+{
+    connect(this, &QWebEnginePage::certificateError, this, &EnginePage::handleCertificateError);
+    connect(this, &QWebEnginePage::authenticationRequired, this, &EnginePage::handleAuthentication);
+    connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
+            &EnginePage::handleProxyAuthentication);
+    connect(this, &QWebEnginePage::featurePermissionRequested, this, &EnginePage::handlePermission);
+}
+
+void EnginePage::handleCertificateError(const QWebEngineCertificateError &error)
+{
+    QWebEngineCertificateError pending = error;
+    if (!pending.isOverridable()) {
+        pending.rejectCertificate();
+        return;
+    }
+    // The engine waits for the answer; the question is asked outside its callback.
+    pending.defer();
+    QTimer::singleShot(0, this, [this, pending]() mutable {
+        if (EngineDialogs::askCertificate(m_dialogParent, pending.url(), pending.description()))
+            pending.acceptCertificate();
+        else
+            pending.rejectCertificate();
+    });
+}
+
+void EnginePage::handleAuthentication(const QUrl &url, QAuthenticator *authenticator)
+{
+    // A null authenticator tells the engine that the user declined.
+    if (!EngineDialogs::askCredentials(m_dialogParent, url, authenticator->realm(), authenticator))
+        *authenticator = QAuthenticator();
+}
+
+void EnginePage::handleProxyAuthentication(const QUrl &url, QAuthenticator *authenticator,
+                                           const QString &proxyHost)
+{
+    QUrl proxy = url;
+    proxy.setHost(proxyHost);
+    handleAuthentication(proxy, authenticator);
+}
+
+void EnginePage::handlePermission(const QUrl &origin, QWebEnginePage::Feature feature)
+{
+    QTimer::singleShot(0, this, [this, origin, feature] {
+        const bool allowed = EngineDialogs::askPermission(m_dialogParent, origin, featureName(feature));
+        setFeaturePermission(origin, feature,
+                             allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
+    });
+}

@@ -1,0 +1,42 @@
+#pragma once
+
+#include <QObject>
+#include <QString>
+
+#include <memory>
+
+class QPrinter;
+class QWebEngineView;
+
+// Prints what a view shows. The engine prints asynchronously, so one print job at a time
+// runs per view and its printer lives until the engine reports the end.
+//
+// PELLISTO_PRINT_TO_PDF=<file> (for tests) sends every print job, with or without the
+// dialog, to that PDF file instead of a printer.
+class EnginePrinter : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EnginePrinter(QWebEngineView *view);
+    ~EnginePrinter() override;
+
+    // To the default printer, no dialog. False when there is no default printer or a job
+    // is still running.
+    bool printWithoutDialog();
+    // Lets the user choose a printer first; false when cancelled or busy.
+    bool printWithDialog();
+
+    bool isPrinting() const { return m_printer != nullptr; }
+
+signals:
+    void printed(bool success);
+
+private:
+    std::unique_ptr<QPrinter> pdfPrinter();
+    void start(std::unique_ptr<QPrinter> printer);
+    void finish(bool success);
+
+    QWebEngineView *m_view;
+    std::unique_ptr<QPrinter> m_printer;
+    QString m_pdfTarget;   // the test file a finished job is moved to
+};

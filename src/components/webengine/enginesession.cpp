@@ -1,0 +1,53 @@
+#include "enginesession.h"
+
+#include "enginedialogs.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QPointer>
+#include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
+#include <QWebEngineProfile>
+#include <QWebEngineView>
+
+namespace EngineSession {
+
+namespace {
+void saveDownload(QWebEngineDownloadRequest *download)
+{
+    QWidget *parent = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
+    const QString suggested =
+            QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+    const QString path = EngineDialogs::askSavePath(parent, suggested);
+    if (path.isEmpty()) {
+        download->cancel();
+        return;
+    }
+    const QFileInfo target(path);
+    download->setDownloadDirectory(target.absolutePath());
+    download->setDownloadFileName(target.fileName());
+    download->accept();
+}
+} // namespace
+
+QWebEngineProfile *profile()
+{
+    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
+    static bool connected = false;
+    if (!connected) {
+        connected = true;
+        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &saveDownload);
+    }
+    return profile;
+}
+
+void warmUp()
+{
+    static QPointer<QWebEnginePage> idlePage;
+    if (idlePage)
+        return;
+    idlePage = new QWebEnginePage(profile(), QCoreApplication::instance());
+}
+
+} // namespace EngineSession

@@ -1,0 +1,16 @@
+#pragma once
+
+class QWebEngineProfile;
+
+// What all components of the program share: one browsing profile (kept in memory, so
+// nothing of the user's browsing is written to disk) and its download handling.
+namespace EngineSession {
+
+// The profile every page uses; set up on first call.
+QWebEngineProfile *profile();
+
+// Starts the engine ahead of the first page: the profile and an idle page that lives
+// until the application ends. Safe to call more than once.
+void warmUp();
+
+} // namespace EngineSession

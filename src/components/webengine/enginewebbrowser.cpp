@@ -1,0 +1,169 @@
+#include "enginewebbrowser.h"
+
+#include "engineaddress.h"
+#include "enginepage.h"
+#include "engineprinter.h"
+#include "enginesession.h"
+
+#include <QDesktopServices>
+#include <QShortcut>
+#include <QVBoxLayout>
+#include <QWebEngineHistory>
+#include <QWebEngineNewWindowRequest>
+#include <QWebEngineView>
+
+namespace {
+constexpr int PrintCommand = 6;
+constexpr int DontPromptUser = 2;
+} // namespace
+
+EngineWebBrowser::EngineWebBrowser(QWidget *parent)
+    : WebBrowser(parent), m_view(new QWebEngineView(this))
+{
+    m_page = new EnginePage(EngineSession::profile(), m_view);
+    m_view->setPage(m_page);
+    m_printer = new EnginePrinter(m_view);
+
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_view);
+    setFocusProxy(m_view);
+
+    // The engine ignores Ctrl+P; the component offers its own print dialog.
+    auto *print = new QShortcut(QKeySequence::Print, m_view);
+    print->setContext(Qt::WidgetWithChildrenShortcut);
+    connect(print, &QShortcut::activated, m_printer, &EnginePrinter::printWithDialog);
+    connect(m_view, &QWebEngineView::printRequested, m_printer, &EnginePrinter::printWithDialog);
+
+    connect(m_page, &QWebEnginePage::loadStarted, this, &EngineWebBrowser::loadStarted);
+    connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebBrowser::loadProgress);
+    connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebBrowser::loadFinished);
+    connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebBrowser::urlChanged);
+    connect(m_page, &QWebEnginePage::titleChanged, this, &WebBrowser::TitleChange);
+    connect(m_page, &QWebEnginePage::linkHovered, this, &WebBrowser::StatusTextChange);
+    connect(m_page, &QWebEnginePage::newWindowRequested, this,
+            [this](QWebEngineNewWindowRequest &request) {
+                if (request.requestedUrl().isValid()) {
+                    m_requested = true;
+                    m_page->load(request.requestedUrl());
+                }
+            });
+}
+
+EngineWebBrowser::~EngineWebBrowser() = default;
+
+bool EngineWebBrowser::Navigate(const QString &address)
+{
+    const EngineAddress::Target target = EngineAddress::resolve(address);
+    switch (target.kind) {
+    case EngineAddress::Kind::Unusable:
+        return false;
+    case EngineAddress::Kind::Desktop:
+        return QDesktopServices::openUrl(target.url);
+    case EngineAddress::Kind::Page:
+        break;
+    }
+    m_requested = true;
+    m_page->load(target.url);
+    return true;
+}
+
+bool EngineWebBrowser::GoBack()
+{
+    if (!m_page->history()->canGoBack())
+        return false;
+    m_requested = true;
+    m_page->triggerAction(QWebEnginePage::Back);
+    return true;
+}
+
+bool EngineWebBrowser::GoForward()
+{
+    if (!m_page->history()->canGoForward())
+        return false;
+    m_requested = true;
+    m_page->triggerAction(QWebEnginePage::Forward);
+    return true;
+}
+
+bool EngineWebBrowser::Refresh()
+{
+    if (m_page->url().isEmpty())
+        return false;
+    m_requested = true;
+    m_page->triggerAction(QWebEnginePage::Reload);
+    return true;
+}
+
+bool EngineWebBrowser::Stop()
+{
+    m_requested = false;
+    m_page->triggerAction(QWebEnginePage::Stop);
+    return true;
+}
+
+bool EngineWebBrowser::ExecWB(int command, int option)
+{
+    if (command != PrintCommand || option != DontPromptUser)
+        return false;
+    return m_printer->printWithoutDialog();
+}
+
+bool EngineWebBrowser::SetFocus()
+{
+    m_view->setFocus(Qt::OtherFocusReason);
+    return true;
+}
+
+QString EngineWebBrowser::LocationName() const
+{
+    const QString title = m_page->title();
+    const QUrl url = m_page->url();
+    // An untitled page's title is its address shortened by the engine; show it in full.
+    if (title.isEmpty() || title == url.toString(QUrl::RemoveScheme | QUrl::RemoveUserInfo).mid(2)
+        || title == url.toString())
+        return LocationURL();
+    return title;
+}
+
+QString EngineWebBrowser::LocationURL() const
+{
+    return m_page->url().toString();
+}
+
+bool EngineWebBrowser::Busy() const
+{
+    return m_requested || m_page->isLoading();
+}
+
+void EngineWebBrowser::loadStarted()
+{
+    m_requested = false;
+    m_urlChangedInLoad = false;
+    m_lastProgress = -1;
+    emit StatusTextChange(tr("Opening page %1...").arg(m_page->requestedUrl().toString()));
+}
+
+void EngineWebBrowser::loadProgress(int progress)
+{
+    m_lastProgress = progress;
+    emit ProgressChange(progress, 100);
+}
+
+void EngineWebBrowser::loadFinished(bool)
+{
+    if (m_lastProgress != 100)
+        loadProgress(100);
+    // A reload or a load of the same address commits no new URL, yet it is a navigation.
+    if (!m_urlChangedInLoad)
+        emit NavigateComplete2(LocationURL());
+    m_urlChangedInLoad = false;
+    emit StatusTextChange(tr("Done"));
+    emit DownloadComplete();
+}
+
+void EngineWebBrowser::urlChanged(const QUrl &url)
+{
+    m_urlChangedInLoad = true;
+    emit NavigateComplete2(url.toString());
+}

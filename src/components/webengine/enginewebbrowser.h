@@ -1,0 +1,48 @@
+#pragma once
+
+#include "components/webbrowser.h"
+
+class EnginePage;
+class EnginePrinter;
+class QWebEngineView;
+
+// The web browser component over Qt WebEngine.
+//
+// Navigate() returns false for an address it cannot use (empty, malformed, a scheme the
+// engine does not open): nothing is loaded and no event follows. Mail addresses go to the
+// desktop's mail program; Navigate() returns whether that hand-off worked, and Busy stays
+// false. A link that asks for a new window opens in this component.
+class EngineWebBrowser : public WebBrowser
+{
+    Q_OBJECT
+public:
+    explicit EngineWebBrowser(QWidget *parent = nullptr);
+    ~EngineWebBrowser() override;
+
+    bool Navigate(const QString &address) override;
+    bool GoBack() override;
+    bool GoForward() override;
+    bool Refresh() override;
+    bool Stop() override;
+    bool ExecWB(int command, int option) override;
+    bool SetFocus() override;
+
+    QString LocationName() const override;
+    QString LocationURL() const override;
+    bool Busy() const override;
+
+private:
+    void loadStarted();
+    void loadProgress(int progress);
+    void loadFinished(bool ok);
+    void urlChanged(const QUrl &url);
+
+    QWebEngineView *m_view;
+    EnginePage *m_page;
+    EnginePrinter *m_printer;
+    // Set from a call that starts a load until the engine reports the start: the engine's
+    // own loading state follows load() only some milliseconds later.
+    bool m_requested = false;
+    bool m_urlChangedInLoad = false;
+    int m_lastProgress = -1;
+};
