@@ -1,0 +1,512 @@
+#include "components/rtf/rtfinterpreter.h"
+
+#include <algorithm>
+
+namespace rtf {
+namespace {
+
+bool isHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool isLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
+bool on(const Token &t) { return !t.hasParam || t.param != 0; }
+
+} // namespace
+
+RtfInterpreter::RtfInterpreter(std::string_view data, bool formatted)
+    : tokenizer_(data), builder_(formatted)
+{
+    builder_.text().reserve(data.size() / 2 < (64u << 20) ? data.size() / 2 : (64u << 20));
+}
+
+Document RtfInterpreter::run()
+{
+    for (;;) {
+        const Token t = tokenizer_.next();
+        if (t.type == Token::End)
+            break;
+        if (t.type != Token::ControlWord)
+            starSeen_ = false;
+        if (t.type == Token::Text) {
+            text(t.text);
+            continue;
+        }
+        if (t.type == Token::HexByte) {
+            if (charsToSkip_ > 0)
+                --charsToSkip_;
+            else
+                byte(t.value);
+            continue;
+        }
+        flushPending();
+        if (t.type == Token::GroupStart) {
+            groupStart();
+        } else if (t.type == Token::GroupEnd) {
+            if (!groupEnd())
+                break;
+        } else if (t.type == Token::ControlWord) {
+            controlWord(t);
+        } else if (charsToSkip_ > 0) {
+            --charsToSkip_;
+        } else {
+            controlSymbol(t.value);
+        }
+    }
+    flushPending();
+    if (highSurrogate_ != 0) {
+        highSurrogate_ = 0;
+        builder_.append(u'?');
+    }
+    if (fonts_.empty() == false && builder_.formatted())
+        resolveFontNames();
+    const Alignment alignment = states_.empty() ? Alignment::Left : states_.back().alignment;
+    return builder_.finish(alignment, fonts_, colors_, defaultFont_);
+}
+
+void RtfInterpreter::groupStart()
+{
+    charsToSkip_ = 0;
+    if (states_.empty()) {
+        State root;
+        root.decoder = decoderFor(documentCodePage_);
+        states_.push_back(root);
+    } else {
+        states_.push_back(states_.back());
+    }
+}
+
+bool RtfInterpreter::groupEnd()
+{
+    charsToSkip_ = 0;
+    if (states_.empty())
+        return false;
+    if (states_.back().destination == Destination::FontTable)
+        finishFontName();
+    states_.pop_back();
+    formatDirty_ = true;
+    return !states_.empty();
+}
+
+void RtfInterpreter::skipDestination()
+{
+    tokenizer_.skipGroup();
+    groupEnd();
+}
+
+void RtfInterpreter::text(std::string_view bytes)
+{
+    if (charsToSkip_ > 0) {
+        const std::size_t n = std::min<std::size_t>(static_cast<std::size_t>(charsToSkip_), bytes.size());
+        charsToSkip_ -= static_cast<int>(n);
+        bytes.remove_prefix(n);
+        if (bytes.empty())
+            return;
+    }
+    if (states_.empty())
+        return;
+    const State &s = states_.back();
+    if (s.destination == Destination::Text) {
+        CodePageDecoder *d = s.decoder;
+        if (d->isMultiByte()) {
+            if (pendingDecoder_ != d)
+                flushPending();
+            pendingDecoder_ = d;
+            pending_.append(bytes.data(), bytes.size());
+            return;
+        }
+        flushPending();
+        if (!d->asciiIsIdentity()) {
+            for (char c : bytes)
+                emit(d->map(static_cast<unsigned char>(c)));
+            return;
+        }
+        const char *p = bytes.data();
+        const char *end = p + bytes.size();
+        while (p < end) {
+            const char *ascii = p;
+            while (p < end && static_cast<unsigned char>(*p) < 0x80)
+                ++p;
+            if (p > ascii)
+                emitAscii(ascii, static_cast<std::size_t>(p - ascii));
+            while (p < end && static_cast<unsigned char>(*p) >= 0x80)
+                emit(d->map(static_cast<unsigned char>(*p++)));
+        }
+        return;
+    }
+    for (char c : bytes)
+        byte(static_cast<unsigned char>(c));
+}
+
+void RtfInterpreter::byte(unsigned char value)
+{
+    if (states_.empty())
+        return;
+    const State &s = states_.back();
+    switch (s.destination) {
+    case Destination::Text:
+        if (s.decoder->isMultiByte()) {
+            if (pendingDecoder_ != s.decoder)
+                flushPending();
+            pendingDecoder_ = s.decoder;
+            pending_.push_back(static_cast<char>(value));
+        } else {
+            flushPending();
+            emit(s.decoder->map(value));
+        }
+        break;
+    case Destination::FontTable:
+        if (value == ';')
+            finishFontName();
+        else if (currentFont_ >= 0 && !fontNameDone_)
+            fonts_[currentFont_].rawName.push_back(static_cast<char>(value));
+        break;
+    case Destination::ColorTable:
+        if (value == ';') {
+            colors_.push_back(nextColor_);
+            nextColor_ = ColorEntry();
+        }
+        break;
+    case Destination::Discard:
+        break;
+    }
+}
+
+void RtfInterpreter::controlSymbol(unsigned char symbol)
+{
+    switch (symbol) {
+    case '\\':
+    case '{':
+    case '}':
+        byte(symbol);
+        break;
+    case '~':
+        emit(0x00A0);
+        break;
+    case '-':
+        emit(0x00AD);
+        break;
+    case '_':
+        emit(0x2011);
+        break;
+    case '\n':
+        paragraphMark();
+        break;
+    case '*':
+        starSeen_ = true;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfInterpreter::controlWord(const Token &t)
+{
+    const Keyword k = lookupKeyword(t.text);
+    const bool star = starSeen_;
+    starSeen_ = false;
+    if (k == Keyword::Bin) {
+        // The raw bytes are data (a picture, an object), never text.
+        tokenizer_.skipBinary(t.hasParam ? t.param : 0);
+        if (charsToSkip_ > 0)
+            --charsToSkip_;
+        return;
+    }
+    if (charsToSkip_ > 0) {
+        --charsToSkip_;
+        return;
+    }
+    if (states_.empty())
+        return;
+    State &s = states_.back();
+    if (k == Keyword::Unknown) {
+        if (star)
+            skipDestination();
+        return;
+    }
+    if (s.destination == Destination::FontTable) {
+        fontTableWord(k, t);
+        return;
+    }
+    if (s.destination == Destination::ColorTable) {
+        colorTableWord(k, t);
+        return;
+    }
+    switch (k) {
+    case Keyword::Ansi: documentCodePage_ = 1252; s.decoder = decoderFor(documentCodePage_); break;
+    case Keyword::Mac: documentCodePage_ = 10000; s.decoder = decoderFor(documentCodePage_); break;
+    case Keyword::Pc: documentCodePage_ = 437; s.decoder = decoderFor(documentCodePage_); break;
+    case Keyword::Pca: documentCodePage_ = 850; s.decoder = decoderFor(documentCodePage_); break;
+    case Keyword::Ansicpg:
+        if (t.hasParam && t.param > 0) {
+            documentCodePage_ = t.param;
+            s.decoder = decoderFor(documentCodePage_);
+        }
+        break;
+    case Keyword::Deff: defaultFont_ = t.param; break;
+    case Keyword::Fonttbl: s.destination = Destination::FontTable; currentFont_ = -1; break;
+    case Keyword::Colortbl: s.destination = Destination::ColorTable; nextColor_ = ColorEntry(); break;
+    case Keyword::SkipDestination:
+    case Keyword::Fldinst:
+        skipDestination();
+        break;
+    case Keyword::Footnote:
+        // Only the reference mark stays in the running text.
+        s.destination = Destination::Discard;
+        break;
+    case Keyword::Upr:
+        s.outsideUpr = s.destination;
+        s.destination = Destination::Discard;
+        break;
+    case Keyword::Ud: s.destination = s.outsideUpr; break;
+    case Keyword::Par: paragraphMark(); break;
+    case Keyword::Cell:
+    case Keyword::NestCell:
+        paragraphMark();
+        break;
+    case Keyword::Page:
+    case Keyword::Sect:
+        if (builder_.text().size() != 0 && !builder_.atParagraphStart())
+            paragraphMark();
+        break;
+    case Keyword::Line:
+        if (s.destination == Destination::Text) {
+            prepareOutput();
+            builder_.lineBreak();
+        }
+        break;
+    case Keyword::Tab: emit(u'\t'); break;
+    case Keyword::Emdash: emit(0x2014); break;
+    case Keyword::Endash: emit(0x2013); break;
+    case Keyword::Emspace: emit(0x2003); break;
+    case Keyword::Enspace: emit(0x2002); break;
+    case Keyword::Qmspace: emit(0x2005); break;
+    case Keyword::Bullet: emit(0x2022); break;
+    case Keyword::Lquote: emit(0x2018); break;
+    case Keyword::Rquote: emit(0x2019); break;
+    case Keyword::Ldblquote: emit(0x201C); break;
+    case Keyword::Rdblquote: emit(0x201D); break;
+    case Keyword::Zwj: emit(0x200D); break;
+    case Keyword::Zwnj: emit(0x200C); break;
+    case Keyword::Ltrmark: emit(0x200E); break;
+    case Keyword::Rtlmark: emit(0x200F); break;
+    case Keyword::Chftn: footnoteMark(); break;
+    case Keyword::U: {
+        std::int64_t v = t.param;
+        if (v < 0)
+            v += 65536;
+        if (v < 0 || v > 0xFFFF)
+            emit(0xFFFD);
+        else if (v != 0)
+            emit(static_cast<char16_t>(v));
+        charsToSkip_ = s.unicodeSkip;
+        break;
+    }
+    case Keyword::Uc: s.unicodeSkip = std::clamp<std::int32_t>(t.param, 0, 0xFFFF); break;
+    case Keyword::Plain:
+        s.format = RawFormat();
+        s.decoder = fontDecoder(defaultFont_);
+        formatDirty_ = true;
+        break;
+    case Keyword::B: s.format.bold = on(t); formatDirty_ = true; break;
+    case Keyword::I: s.format.italic = on(t); formatDirty_ = true; break;
+    case Keyword::Ul:
+    case Keyword::UlStyle: s.format.underline = on(t); formatDirty_ = true; break;
+    case Keyword::UlNone: s.format.underline = false; formatDirty_ = true; break;
+    case Keyword::Strike: s.format.strike = on(t); formatDirty_ = true; break;
+    case Keyword::Striked: s.format.strike = on(t); formatDirty_ = true; break;
+    case Keyword::F:
+        s.format.font = t.param;
+        s.decoder = fontDecoder(t.param);
+        formatDirty_ = true;
+        break;
+    case Keyword::Fs:
+        if (t.hasParam && t.param > 0)
+            s.format.halfPoints = std::min<std::int32_t>(t.param, 3276);
+        formatDirty_ = true;
+        break;
+    case Keyword::Cf: s.format.color = std::max<std::int32_t>(t.param, 0); formatDirty_ = true; break;
+    case Keyword::Pard: s.alignment = Alignment::Left; break;
+    case Keyword::Ql: s.alignment = Alignment::Left; break;
+    case Keyword::Qc: s.alignment = Alignment::Center; break;
+    case Keyword::Qr: s.alignment = Alignment::Right; break;
+    case Keyword::Qj: s.alignment = Alignment::Justify; break;
+    default:
+        break;
+    }
+}
+
+void RtfInterpreter::fontTableWord(Keyword k, const Token &t)
+{
+    switch (k) {
+    case Keyword::F:
+        finishFontName();
+        currentFont_ = t.param;
+        fontNameDone_ = false;
+        fonts_[currentFont_];
+        break;
+    case Keyword::Fcharset:
+        if (currentFont_ >= 0) {
+            const int cp = CodePageDecoder::codePageOfCharset(t.param);
+            if (cp > 0)
+                fonts_[currentFont_].codePage = cp;
+        }
+        break;
+    case Keyword::Cpg:
+        if (currentFont_ >= 0 && t.hasParam && t.param > 0)
+            fonts_[currentFont_].codePage = t.param;
+        break;
+    case Keyword::SkipDestination:
+        skipDestination();
+        break;
+    case Keyword::Upr:
+        states_.back().outsideUpr = Destination::FontTable;
+        states_.back().destination = Destination::Discard;
+        break;
+    case Keyword::U:
+        charsToSkip_ = states_.back().unicodeSkip;
+        break;
+    default:
+        break;
+    }
+}
+
+void RtfInterpreter::colorTableWord(Keyword k, const Token &t)
+{
+    const std::uint32_t v = static_cast<std::uint32_t>(std::clamp<std::int32_t>(t.param, 0, 255));
+    switch (k) {
+    case Keyword::Red: nextColor_.rgb = (nextColor_.rgb & 0x00FFFF) | (v << 16); nextColor_.defined = true; break;
+    case Keyword::Green: nextColor_.rgb = (nextColor_.rgb & 0xFF00FF) | (v << 8); nextColor_.defined = true; break;
+    case Keyword::Blue: nextColor_.rgb = (nextColor_.rgb & 0xFFFF00) | v; nextColor_.defined = true; break;
+    default: break;
+    }
+}
+
+void RtfInterpreter::finishFontName()
+{
+    fontNameDone_ = true;
+}
+
+void RtfInterpreter::resolveFontNames()
+{
+    for (auto &entry : fonts_) {
+        FontEntry &font = entry.second;
+        std::u16string name;
+        decoderFor(font.codePage >= 0 ? font.codePage : documentCodePage_)
+            ->decode(font.rawName.data(), font.rawName.size(), name);
+        while (!name.empty() && name.back() == u' ')
+            name.pop_back();
+        std::string utf8;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            std::uint32_t c = name[i];
+            if (isHighSurrogate(name[i]) && i + 1 < name.size() && isLowSurrogate(name[i + 1]))
+                c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
+            if (c < 0x80) {
+                utf8.push_back(static_cast<char>(c));
+            } else if (c < 0x800) {
+                utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
+                utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else if (c < 0x10000) {
+                utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
+                utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else {
+                utf8.push_back(static_cast<char>(0xF0 | (c >> 18)));
+                utf8.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+                utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+                utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+        }
+        font.name = std::move(utf8);
+    }
+}
+
+CodePageDecoder *RtfInterpreter::decoderFor(int codePage)
+{
+    auto it = decoders_.find(codePage);
+    if (it == decoders_.end())
+        it = decoders_.emplace(codePage, std::make_unique<CodePageDecoder>(codePage)).first;
+    return it->second.get();
+}
+
+CodePageDecoder *RtfInterpreter::fontDecoder(int font)
+{
+    const auto it = fonts_.find(font);
+    if (it != fonts_.end() && it->second.codePage >= 0)
+        return decoderFor(it->second.codePage);
+    return decoderFor(documentCodePage_);
+}
+
+void RtfInterpreter::prepareOutput()
+{
+    if (highSurrogate_ != 0) {
+        highSurrogate_ = 0;
+        builder_.append(u'?');
+    }
+    if (formatDirty_) {
+        formatDirty_ = false;
+        if (!states_.empty())
+            builder_.useFormat(states_.back().format);
+    }
+}
+
+void RtfInterpreter::emit(char16_t c)
+{
+    if (states_.empty() || states_.back().destination != Destination::Text)
+        return;
+    emitCodeUnit(c);
+}
+
+void RtfInterpreter::emitCodeUnit(char16_t c)
+{
+    if (highSurrogate_ != 0) {
+        if (isLowSurrogate(c)) {
+            builder_.append(highSurrogate_);
+            builder_.append(c);
+            highSurrogate_ = 0;
+            return;
+        }
+        prepareOutput();
+    } else if (formatDirty_) {
+        prepareOutput();
+    }
+    if (isHighSurrogate(c)) {
+        highSurrogate_ = c;
+        return;
+    }
+    builder_.append(isLowSurrogate(c) ? u'?' : c);
+}
+
+void RtfInterpreter::emitAscii(const char *bytes, std::size_t size)
+{
+    if (highSurrogate_ != 0 || formatDirty_)
+        prepareOutput();
+    builder_.appendAscii(bytes, size);
+}
+
+void RtfInterpreter::flushPending()
+{
+    if (pending_.empty())
+        return;
+    std::u16string decoded;
+    pendingDecoder_->decode(pending_.data(), pending_.size(), decoded);
+    pending_.clear();
+    for (char16_t c : decoded)
+        emitCodeUnit(c);
+}
+
+void RtfInterpreter::paragraphMark()
+{
+    if (states_.empty() || states_.back().destination != Destination::Text)
+        return;
+    prepareOutput();
+    builder_.paragraphMark(states_.back().alignment);
+}
+
+void RtfInterpreter::footnoteMark()
+{
+    if (states_.empty() || states_.back().destination != Destination::Text)
+        return;
+    for (char c : std::to_string(++footnotes_))
+        emit(static_cast<char16_t>(c));
+}
+
+} // namespace rtf

@@ -1,0 +1,80 @@
+#pragma once
+
+#include "components/rtf/codepagedecoder.h"
+#include "components/rtf/documentbuilder.h"
+#include "components/rtf/rtfkeyword.h"
+#include "components/rtf/rtftokenizer.h"
+
+#include <map>
+#include <memory>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace rtf {
+
+// Reads the tokens of one document into a DocumentBuilder. Groups live on an explicit
+// stack, so nesting depth costs heap memory and never the call stack; every token is
+// looked at once, so the time is linear in the size of the data.
+class RtfInterpreter
+{
+public:
+    RtfInterpreter(std::string_view data, bool formatted);
+    Document run();
+
+private:
+    enum class Destination : unsigned char { Text, FontTable, ColorTable, Discard };
+
+    struct State {
+        Destination destination = Destination::Text;
+        Destination outsideUpr = Destination::Text;  // where \ud inside \upr goes
+        int unicodeSkip = 1;
+        RawFormat format;
+        Alignment alignment = Alignment::Left;
+        CodePageDecoder *decoder = nullptr;
+    };
+
+    void groupStart();
+    bool groupEnd();    // false once the document's outermost group has closed
+    void text(std::string_view bytes);
+    void byte(unsigned char value);
+    void controlWord(const Token &token);
+    void controlSymbol(unsigned char symbol);
+    void fontTableWord(Keyword keyword, const Token &token);
+    void colorTableWord(Keyword keyword, const Token &token);
+    void skipDestination();
+
+    void emit(char16_t c);
+    void emitCodeUnit(char16_t c);
+    void emitAscii(const char *bytes, std::size_t size);
+    void flushPending();
+    void paragraphMark();
+    void prepareOutput();
+    void footnoteMark();
+
+    CodePageDecoder *decoderFor(int codePage);
+    CodePageDecoder *fontDecoder(int font);
+    void finishFontName();
+    void resolveFontNames();
+
+    RtfTokenizer tokenizer_;
+    DocumentBuilder builder_;
+    std::vector<State> states_;
+    std::map<int, std::unique_ptr<CodePageDecoder>> decoders_;
+    std::map<int, FontEntry> fonts_;
+    std::vector<ColorEntry> colors_;
+    ColorEntry nextColor_;
+    int currentFont_ = -1;       // the font table entry being read
+    bool fontNameDone_ = false;
+    int defaultFont_ = -1;
+    int documentCodePage_ = 1252;
+    int charsToSkip_ = 0;        // fallback characters after \uN still to drop
+    bool starSeen_ = false;      // \* before the next control word
+    bool formatDirty_ = true;
+    char16_t highSurrogate_ = 0;
+    std::string pending_;        // bytes of a multi-byte code page not yet decoded
+    CodePageDecoder *pendingDecoder_ = nullptr;
+    int footnotes_ = 0;
+};
+
+} // namespace rtf
