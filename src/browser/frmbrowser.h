@@ -1,0 +1,68 @@
+#pragma once
+
+#include <QString>
+#include <QWidget>
+
+class BrowserToolBar;
+class FileNameHolder;
+class ImageList;
+class MainFrame;
+class QComboBox;
+class QFrame;
+class QLabel;
+class QProgressBar;
+class QTimer;
+class RichTextBox;
+class WebBrowser;
+
+// A browser window: a child window of the main frame hosting one web browser with its
+// own address box and history, toolbar, status line and progress bar. The frame creates
+// it, adds it to its MDI area and then calls Form_Load().
+class frmBrowser : public QWidget
+{
+    Q_OBJECT
+public:
+    // frame may be null (the window then leaves the frame alone when it closes).
+    explicit frmBrowser(MainFrame *frame, QWidget *parent = nullptr);
+    ~frmBrowser() override;
+
+    // Read from the start page file at load; empty when it gave nothing.
+    QString StartingAddress;
+
+    void Form_Load();
+    void Form_Resize();
+    void Form_Unload();
+    void timTimer_Timer();
+
+    // The window's controls; each carries its name as objectName. All are owned by the
+    // window. brwWebBrowser is null when the web engine could not be loaded.
+    BrowserToolBar *tbToolBar = nullptr;
+    QFrame *picAddress = nullptr;
+    QLabel *lblAddress = nullptr;
+    QComboBox *cboAddress = nullptr;
+    QComboBox *Combo3 = nullptr;       // hidden
+    RichTextBox *RichTextBox3 = nullptr;  // hidden
+    RichTextBox *RichTextBox1 = nullptr;  // hidden
+    WebBrowser *brwWebBrowser = nullptr;
+    QFrame *Picture1 = nullptr;
+    QLabel *Label6 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    QTimer *timTimer = nullptr;
+    FileNameHolder *CMDialog1 = nullptr;
+    RichTextBox *RichTextBox10 = nullptr; // hidden
+    RichTextBox *RichTextBox5 = nullptr;  // hidden
+    ImageList *imlIcons = nullptr;
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    void createControls();
+    void alignBoxes();
+
+    MainFrame *m_frame;
+    // Set only while the address history is rewritten after a completed navigation;
+    // a navigation request that finds it set does not start.
+    bool m_navigationHold = false;
+};

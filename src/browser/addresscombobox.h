@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QComboBox>
+
+// The editable address box with its history list. Typed text is never added to the
+// list by the box itself, nothing completes it, and Enter or leaving the box never
+// selects a list entry that only matches the typed text (QComboBox would pick one
+// ignoring letter case). Selecting an entry is reported by activated() alone.
+class AddressComboBox : public QComboBox
+{
+    Q_OBJECT
+public:
+    explicit AddressComboBox(QWidget *parent = nullptr);
+};
