@@ -101,6 +101,16 @@ Document DocumentBuilder::finish(Alignment alignment, const std::map<int, FontEn
             run.format.hasColor = true;
             run.format.color = colors[static_cast<std::size_t>(f.color)].rgb;
         }
+        const CharFormat &g = run.format;
+        if (!runs.empty() && runs.back().start + runs.back().length == run.start) {
+            const CharFormat &p = runs.back().format;
+            if (p.bold == g.bold && p.italic == g.italic && p.underline == g.underline && p.strike == g.strike
+                && p.fontFamily == g.fontFamily && p.fontSize == g.fontSize && p.hasColor == g.hasColor
+                && p.color == g.color) {
+                runs.back().length += run.length;
+                continue;
+            }
+        }
         runs.push_back(run);
     }
     doc_.runs = std::move(runs);

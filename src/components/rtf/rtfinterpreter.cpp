@@ -58,7 +58,7 @@ Document RtfInterpreter::run()
     }
     if (fonts_.empty() == false && builder_.formatted())
         resolveFontNames();
-    const Alignment alignment = states_.empty() ? Alignment::Left : states_.back().alignment;
+    const Alignment alignment = states_.empty() ? finalAlignment_ : states_.back().alignment;
     return builder_.finish(alignment, fonts_, colors_, defaultFont_);
 }
 
@@ -81,6 +81,8 @@ bool RtfInterpreter::groupEnd()
         return false;
     if (states_.back().destination == Destination::FontTable)
         finishFontName();
+    if (states_.size() == 1)
+        finalAlignment_ = states_.back().alignment;
     states_.pop_back();
     formatDirty_ = true;
     return !states_.empty();
@@ -291,12 +293,9 @@ void RtfInterpreter::controlWord(const Token &t)
     case Keyword::Chftn: footnoteMark(); break;
     case Keyword::U: {
         std::int64_t v = t.param;
-        if (v < 0)
+        if (v < 0 && v >= -32768)
             v += 65536;
-        if (v < 0 || v > 0xFFFF)
-            emit(0xFFFD);
-        else if (v != 0)
-            emit(static_cast<char16_t>(v));
+        emit(v < 0 || v > 0xFFFF ? char16_t(0xFFFD) : static_cast<char16_t>(v));
         charsToSkip_ = s.unicodeSkip;
         break;
     }

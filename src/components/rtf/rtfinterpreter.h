@@ -75,6 +75,7 @@ private:
     std::string pending_;        // bytes of a multi-byte code page not yet decoded
     CodePageDecoder *pendingDecoder_ = nullptr;
     int footnotes_ = 0;
+    Alignment finalAlignment_ = Alignment::Left;
 };
 
 } // namespace rtf
