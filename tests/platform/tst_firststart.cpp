@@ -1,0 +1,197 @@
+#include "platform/datafolder.h"
+#include "platform/firststart.h"
+#include "platform/specialfolder.h"
+#include "testdrives.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QtTest>
+
+#include <pwd.h>
+#include <unistd.h>
+
+namespace {
+
+QString loginName()
+{
+    if (const passwd *entry = getpwuid(getuid()))
+        return QString::fromLocal8Bit(entry->pw_name);
+    const QString user = qEnvironmentVariable("USER");
+    return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
+}
+
+QByteArray readAll(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+} // namespace
+
+class TestFirstStart : public QObject
+{
+    Q_OBJECT
+
+private:
+    QString favoritesHost(const QString &spelling = QStringLiteral("Documents and Settings/%1/Favorites")) const
+    {
+        return m_drives->root() + QStringLiteral("/c/") + spelling.arg(loginName());
+    }
+    QString installHost() const { return m_drives->root() + QStringLiteral("/c/Program Files/Zarneth/Pellisto"); }
+    QStringList installSiblings() const
+    {
+        return QDir(QFileInfo(installHost()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    std::unique_ptr<TestDrives> m_drives;
+    std::unique_ptr<QTemporaryDir> m_data;
+
+private slots:
+    void init()
+    {
+        QVERIFY(!loginName().isEmpty());
+        m_drives = std::make_unique<TestDrives>();
+        m_data = std::make_unique<QTemporaryDir>();
+        QVERIFY(m_drives->isValid() && m_data->isValid());
+        for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
+            QFile file(m_data->filePath(QString::fromLatin1(name)));
+            QVERIFY(file.open(QIODevice::WriteOnly));
+            file.write(QByteArray("content of ") + name);
+        }
+    }
+    void cleanup()
+    {
+        m_drives.reset();
+        m_data.reset();
+    }
+
+    void specialFolder_data()
+    {
+        QTest::addColumn<int>("folder");
+        QTest::addColumn<QString>("existing"); // folder made below C:, "" for none; %1 is the login
+        QTest::addColumn<bool>("found");
+        QTest::newRow("favorites") << 6 << "Documents and Settings/%1/Favorites" << true;
+        QTest::newRow("favorites in another case") << 6 << "documents and settings/%1/FAVORITES" << true;
+        QTest::newRow("favorites missing") << 6 << "" << false;
+        QTest::newRow("favorites' parent only") << 6 << "Documents and Settings/%1" << false;
+        QTest::newRow("favorites is a file") << 6 << "file:Documents and Settings/%1/Favorites" << false;
+        QTest::newRow("unknown number") << 5 << "Documents and Settings/%1/Favorites" << false;
+        QTest::newRow("negative number") << -6 << "Documents and Settings/%1/Favorites" << false;
+        QTest::newRow("zero") << 0 << "Documents and Settings/%1/Favorites" << false;
+    }
+    void specialFolder()
+    {
+        QFETCH(int, folder);
+        QFETCH(QString, existing);
+        QFETCH(bool, found);
+        QString expected;
+        if (existing.startsWith(QLatin1String("file:"))) {
+            expected = favoritesHost(existing.mid(5));
+            QVERIFY(m_drives->writeFile(expected, "not a folder"));
+        } else if (!existing.isEmpty()) {
+            expected = favoritesHost(existing);
+            QVERIFY(QDir().mkpath(expected));
+        }
+        QCOMPARE(SpecialFolder::path(folder), found ? expected : QString());
+    }
+
+    void windowsPathOfFavorites()
+    {
+        QCOMPARE(SpecialFolder::windowsPath(SpecialFolder::Favorites),
+                 QStringLiteral("C:\\Documents and Settings\\") + loginName() + QStringLiteral("\\Favorites"));
+        QCOMPARE(SpecialFolder::windowsPath(7), QString());
+    }
+
+    void firstStartLaysOutTheInstallFolder()
+    {
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
+            const QString file = QString::fromLatin1(name);
+            QCOMPARE(readAll(installHost() + QLatin1Char('/') + file), readAll(m_data->filePath(file)));
+        }
+        QCOMPARE(QDir(installHost()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList({"default.rtf", "help.htm", "help.rtf"}));
+        QVERIFY(QFileInfo(favoritesHost()).isDir());
+        QCOMPARE(SpecialFolder::path(SpecialFolder::Favorites), favoritesHost());
+        // Nothing of the work in progress is left beside the install folder.
+        QCOMPARE(installSiblings(),
+                 QStringList({"Pellisto"}));
+    }
+
+    void laterStartsTouchNothing()
+    {
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(QFile::remove(installHost() + QStringLiteral("/help.htm")));
+        QVERIFY(m_drives->writeFile(installHost() + QStringLiteral("/default.rtf"), "the user's page"));
+        QVERIFY(QDir(favoritesHost()).removeRecursively());
+
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(!QFileInfo::exists(installHost() + QStringLiteral("/help.htm")));
+        QCOMPARE(readAll(installHost() + QStringLiteral("/default.rtf")), QByteArray("the user's page"));
+        QVERIFY(!QFileInfo::exists(favoritesHost()));
+    }
+
+    void existingInstallFolderInAnyCase_data()
+    {
+        QTest::addColumn<QString>("existing");
+        QTest::newRow("as named") << "Program Files/Zarneth/Pellisto";
+        QTest::newRow("lower case") << "program files/zarneth/pellisto";
+        QTest::newRow("upper case") << "PROGRAM FILES/ZARNETH/PELLISTO";
+    }
+    void existingInstallFolderInAnyCase()
+    {
+        QFETCH(QString, existing);
+        const QString folder = m_drives->root() + QStringLiteral("/c/") + existing;
+        QVERIFY(QDir().mkpath(folder));
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
+        QVERIFY(!QFileInfo::exists(favoritesHost()));
+    }
+
+    void failsCleanly_data()
+    {
+        QTest::addColumn<QString>("missingDataFile"); // "" for none
+        QTest::addColumn<bool>("installIsAFile");
+        QTest::newRow("data folder lacks help.rtf") << "help.rtf" << false;
+        QTest::newRow("data folder lacks default.rtf") << "default.rtf" << false;
+        QTest::newRow("install path is a file") << "" << true;
+    }
+    void failsCleanly()
+    {
+        QFETCH(QString, missingDataFile);
+        QFETCH(bool, installIsAFile);
+        if (!missingDataFile.isEmpty())
+            QVERIFY(QFile::remove(m_data->filePath(missingDataFile)));
+        if (installIsAFile)
+            QVERIFY(m_drives->writeFile(installHost(), "x"));
+
+        QVERIFY(!FirstStart::ensureInstalled(m_data->path()));
+        QCOMPARE(QFileInfo(installHost()).isFile(), installIsAFile);
+        QCOMPARE(installSiblings(),
+                 installIsAFile ? QStringList({"Pellisto"}) : QStringList());
+        if (installIsAFile)
+            return;
+        // A failed first start is tried again by the next one.
+        QFile file(m_data->filePath(missingDataFile));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.close();
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(QFileInfo::exists(installHost() + QLatin1Char('/') + missingDataFile));
+    }
+
+    void installsFromTheProgramsDataFolder()
+    {
+        const QString data = DataFolder::path();
+        if (!QFileInfo::exists(data + QStringLiteral("/help.htm")))
+            QSKIP("the program's data folder is not found from here");
+        QVERIFY(FirstStart::ensureInstalled(data));
+        // The start page file names the local help page.
+        QVERIFY(readAll(installHost() + QStringLiteral("/default.rtf")).contains("help.htm"));
+        QVERIFY(QFileInfo::exists(installHost() + QStringLiteral("/help.htm")));
+    }
+};
+
+QTEST_GUILESS_MAIN(TestFirstStart)
+#include "tst_firststart.moc"
