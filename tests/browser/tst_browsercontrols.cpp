@@ -1,0 +1,164 @@
+#include "browser/addresscombobox.h"
+#include "browser/browsertoolbar.h"
+#include "browser/imagelist.h"
+
+#include <QAction>
+#include <QHelpEvent>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QToolButton>
+#include <QToolTip>
+#include <QtTest>
+
+class TestBrowserControls : public QObject
+{
+    Q_OBJECT
+private slots:
+    void toolBarButtons_data();
+    void toolBarButtons();
+    void toolBarKeysAreExact();
+    void buttonsWithoutToolTipShowNone();
+
+    void enterKeepsTypedTextThatMatchesAnEntry_data();
+    void enterKeepsTypedTextThatMatchesAnEntry();
+    void pickingAnEntryIsReported();
+};
+
+void TestBrowserControls::toolBarButtons_data()
+{
+    QTest::addColumn<int>("position");
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QString>("toolTip");
+
+    QTest::newRow("Back") << 0 << "Back" << "Back" << "Back";
+    QTest::newRow("Forward") << 1 << "Forward" << "Forward" << "Forward";
+    QTest::newRow("Stop") << 2 << "Stop" << "Stop" << "Stop";
+    QTest::newRow("Refresh") << 3 << "Refresh" << "Refresh" << "Refresh";
+    QTest::newRow("Home") << 4 << "Home" << "Home" << "Home";
+    QTest::newRow("Print") << 5 << "Print" << "Print" << "Print Web Page, If nothing happened, used Ctrl + P";
+    QTest::newRow("Search") << 6 << "Search" << "Search" << "Search The Web";
+    QTest::newRow("StartPage") << 7 << "StartPage" << "" << "New Web Page";
+    QTest::newRow("Favorites") << 8 << "Favorites" << "Favorites" << "";
+    QTest::newRow("Question") << 9 << "Question" << "Question" << "";
+}
+
+void TestBrowserControls::toolBarButtons()
+{
+    QFETCH(int, position);
+    QFETCH(QString, key);
+    QFETCH(QString, caption);
+    QFETCH(QString, toolTip);
+
+    ImageList images;
+    BrowserToolBar::addImages(images);
+    BrowserToolBar toolBar(images);
+    QCOMPARE(toolBar.actions().size(), 10);
+    QCOMPARE(images.count(), 10);
+
+    QAction *action = toolBar.actions().at(position);
+    QCOMPARE(action->objectName(), key);
+    QCOMPARE(toolBar.button(key), action);
+    QCOMPARE(action->text(), caption);
+    QVERIFY(!action->isCheckable());
+    QVERIFY(!action->icon().isNull());
+    QVERIFY(!action->icon().pixmap(32, 32).isNull());
+    QCOMPARE(action->icon().cacheKey(), images.icon(key).cacheKey());
+    auto *button = qobject_cast<QToolButton *>(toolBar.widgetForAction(action));
+    QVERIFY(button);
+    QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
+    if (!toolTip.isEmpty())
+        QCOMPARE(action->toolTip(), toolTip);
+}
+
+void TestBrowserControls::toolBarKeysAreExact()
+{
+    ImageList images;
+    BrowserToolBar::addImages(images);
+    BrowserToolBar toolBar(images);
+    QVERIFY(toolBar.button(QStringLiteral("Back")));
+    QVERIFY(!toolBar.button(QStringLiteral("back")));
+    QVERIFY(!toolBar.button(QStringLiteral("Back ")));
+    QVERIFY(!toolBar.button(QString()));
+    QVERIFY(images.icon(QStringLiteral("nothing")).isNull());
+}
+
+void TestBrowserControls::buttonsWithoutToolTipShowNone()
+{
+    ImageList images;
+    BrowserToolBar::addImages(images);
+    BrowserToolBar toolBar(images);
+    toolBar.resize(900, 80);
+    toolBar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&toolBar));
+
+    const auto toolTipOf = [&](const QString &key) {
+        QWidget *button = toolBar.widgetForAction(toolBar.button(key));
+        const QPoint at = button->rect().center();
+        QHelpEvent event(QEvent::ToolTip, at, button->mapToGlobal(at));
+        QApplication::sendEvent(button, &event);
+        return QToolTip::isVisible() ? QToolTip::text() : QString();
+    };
+    // The buttons without a tooltip first: a tooltip once shown lingers a while.
+    QCOMPARE(toolTipOf(QStringLiteral("Favorites")), QString());
+    QCOMPARE(toolTipOf(QStringLiteral("Question")), QString());
+    QCOMPARE(toolTipOf(QStringLiteral("Search")), QStringLiteral("Search The Web"));
+    QCOMPARE(toolTipOf(QStringLiteral("StartPage")), QStringLiteral("New Web Page"));
+}
+
+void TestBrowserControls::enterKeepsTypedTextThatMatchesAnEntry_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<bool>("leaveInsteadOfEnter");
+    QTest::newRow("other case, Enter") << "WWW.EXAMPLE.COM" << false;
+    QTest::newRow("other case, leaving") << "Www.Example.Com" << true;
+    QTest::newRow("same text, Enter") << "www.example.com" << false;
+    QTest::newRow("new text, Enter") << "www.example.org" << false;
+}
+
+void TestBrowserControls::enterKeepsTypedTextThatMatchesAnEntry()
+{
+    QFETCH(QString, typed);
+    QFETCH(bool, leaveInsteadOfEnter);
+
+    QWidget window;
+    auto *box = new AddressComboBox(&window);
+    auto *other = new QLineEdit(&window);
+    other->move(0, 40);
+    box->addItem(QStringLiteral("http://first.example/"));
+    box->addItem(QStringLiteral("www.example.com"));
+    box->setCurrentIndex(0);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+    QSignalSpy activated(box, &QComboBox::activated);
+
+    box->setFocus();
+    box->lineEdit()->selectAll();
+    QTest::keyClicks(box, typed);
+    if (leaveInsteadOfEnter)
+        other->setFocus();
+    else
+        QTest::keyClick(box, Qt::Key_Return);
+
+    QCOMPARE(box->currentText(), typed);
+    QCOMPARE(box->currentIndex(), 0);
+    QCOMPARE(box->count(), 2);
+    QCOMPARE(activated.size(), 0);
+}
+
+void TestBrowserControls::pickingAnEntryIsReported()
+{
+    AddressComboBox box;
+    box.addItem(QStringLiteral("http://first.example/"));
+    box.addItem(QStringLiteral("http://second.example/"));
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QSignalSpy activated(&box, &QComboBox::activated);
+    box.setFocus();
+    QTest::keyClick(&box, Qt::Key_Down);
+    QCOMPARE(activated.size(), 1);
+    QCOMPARE(box.currentText(), QStringLiteral("http://second.example/"));
+}
+
+QTEST_MAIN(TestBrowserControls)
+#include "tst_browsercontrols.moc"
