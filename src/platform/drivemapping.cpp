@@ -129,13 +129,20 @@ QUrl driveAddressToUrl(const QString &address)
     if (!isDriveAddress(address))
         return {};
     QString path = address;
+    QString query;
     QString fragment;
     if (path.startsWith(QLatin1String("file:"), Qt::CaseInsensitive)) {
-        // A file: address is a URL: it may carry a fragment and percent-encoded characters.
+        // A file: address is a URL: it may carry a query, a fragment and percent-encoded
+        // characters.
         const qsizetype hash = path.indexOf(QLatin1Char('#'));
         if (hash >= 0) {
             fragment = path.mid(hash + 1);
             path.truncate(hash);
+        }
+        const qsizetype question = path.indexOf(QLatin1Char('?'));
+        if (question >= 0) {
+            query = path.mid(question + 1);
+            path.truncate(question);
         }
         path = QUrl::fromPercentEncoding(path.mid(path.indexOf(QLatin1Char(':')) + 1).toUtf8());
         while (path.startsWith(QLatin1Char('/')))
@@ -147,6 +154,8 @@ QUrl driveAddressToUrl(const QString &address)
     if (host.isEmpty())
         return {};
     QUrl url = QUrl::fromLocalFile(host);
+    if (!query.isEmpty())
+        url.setQuery(query);
     if (!fragment.isEmpty())
         url.setFragment(fragment);
     return url;

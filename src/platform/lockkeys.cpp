@@ -127,10 +127,12 @@ void LockKeys::Private::readIndicators()
 
 bool LockKeys::Private::eventFilter(QObject *watched, QEvent *event)
 {
-    // Every key press reaches a window first; the widgets that see it later (and their
-    // parents, when they pass it on) must not count it again.
+    // Every key press from the window system reaches a window first. The widgets that
+    // see it later (and their parents, when they pass it on) must not count it again,
+    // nor an embedded window that a widget hands it on to (the web view has one).
     const QEvent::Type type = event->type();
-    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && qobject_cast<QWindow *>(watched)) {
+    if ((type == QEvent::KeyPress || type == QEvent::KeyRelease) && event->spontaneous()
+        && qobject_cast<QWindow *>(watched)) {
         const auto *keyEvent = static_cast<const QKeyEvent *>(event);
         const int key = keyEvent->key();
         const bool press = type == QEvent::KeyPress && !keyEvent->isAutoRepeat();

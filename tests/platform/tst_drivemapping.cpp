@@ -184,7 +184,7 @@ private slots:
     {
         QTest::addColumn<QString>("address");
         QTest::addColumn<QString>("path"); // "" for an invalid URL
-        QTest::addColumn<QString>("fragment");
+        QTest::addColumn<QString>("queryAndFragment"); // "query|fragment", or the fragment alone
         QTest::newRow("help page as the program names it")
             << "file://C:\\Program Files\\Zarneth\\Pellisto\\help.htm" << "@/c/Program Files/Zarneth/Pellisto/Help.HTM" << "";
         QTest::newRow("plain path") << "C:\\Program Files\\Zarneth\\Pellisto\\help.htm"
@@ -193,6 +193,8 @@ private slots:
                                              << "@/c/Program Files/Zarneth/Pellisto/Help.HTM" << "";
         QTest::newRow("fragment") << "file:///c:/program%20files/zarneth/pellisto/help.htm#menus"
                                   << "@/c/Program Files/Zarneth/Pellisto/Help.HTM" << "menus";
+        QTest::newRow("query and fragment") << "file:///C:/program%20files/zarneth/pellisto/help.htm?a=1#b"
+                                            << "@/c/Program Files/Zarneth/Pellisto/Help.HTM" << "a=1|b";
         QTest::newRow("percent sign in a plain path") << "C:\\100%20.htm" << "@/c/100%20.htm" << "";
         QTest::newRow("missing file") << "file:///C:/nothing.htm" << "@/c/nothing.htm" << "";
         QTest::newRow("other drive") << "file:///E:/x.htm" << "@/e/x.htm" << "";
@@ -207,7 +209,7 @@ private slots:
     {
         QFETCH(QString, address);
         QFETCH(QString, path);
-        QFETCH(QString, fragment);
+        QFETCH(QString, queryAndFragment);
         const QUrl url = DriveMapping::driveAddressToUrl(address);
         if (path.isEmpty()) {
             QVERIFY2(!url.isValid() || url.isEmpty(), qPrintable(url.toString()));
@@ -215,7 +217,9 @@ private slots:
         }
         QVERIFY(url.isLocalFile());
         QCOMPARE(url.toLocalFile(), expand(path));
-        QCOMPARE(url.fragment(), fragment);
+        const QString query = queryAndFragment.section(QLatin1Char('|'), 0, -2);
+        QCOMPARE(url.query(), query);
+        QCOMPARE(url.fragment(), queryAndFragment.section(QLatin1Char('|'), -1));
     }
 };
 

@@ -4,6 +4,7 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 #include <QVBoxLayout>
+#include <QWindow>
 #include <QtTest>
 
 #include <xcb/xcb.h>
@@ -81,6 +82,36 @@ private slots:
             const auto key = changed.last().at(0).value<LockKeys::Key>();
             QCOMPARE(changed.last().at(1).toBool(), lockKeys.isOn(key));
         }
+    }
+
+    void keyHandedOnToAnEmbeddedWindowCountsOnce()
+    {
+        if (QGuiApplication::platformName() == QLatin1String("xcb"))
+            QSKIP("on X the lock keys are read from the keyboard's indicators");
+        // As the web view does: a widget hands its key events on to a window of its own.
+        class Forwarder : public QWidget
+        {
+        public:
+            QWindow embedded;
+            int forwarded = 0;
+
+        protected:
+            void keyPressEvent(QKeyEvent *e) override
+            {
+                ++forwarded;
+                QCoreApplication::sendEvent(&embedded, e);
+            }
+        } forwarder;
+        forwarder.setFocusPolicy(Qt::StrongFocus);
+        forwarder.show();
+        QVERIFY(QTest::qWaitForWindowExposed(&forwarder));
+        forwarder.setFocus();
+        LockKeys lockKeys;
+        QSignalSpy changed(&lockKeys, &LockKeys::changed);
+        QTest::keyClick(forwarder.windowHandle(), Qt::Key_Insert);
+        QCOMPARE(forwarder.forwarded, 1);
+        QCOMPARE(changed.count(), 1);
+        QVERIFY(lockKeys.isOn(LockKeys::Insert));
     }
 
     void signalCarriesKeyAndState()
