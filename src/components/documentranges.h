@@ -22,8 +22,9 @@ std::vector<int> coverage(const std::vector<Item> &items, std::size_t size)
 }
 
 // Follows a text edit that replaced `removed` units at `start` by `inserted` units. The
-// new units join the item before them (or, with preferFollowing, the one after them),
-// as typed text takes on its neighbour's format.
+// new units join the item of the first unit they replace; inserted at a caret, they
+// join the item before them (or, with preferFollowing, the one after them), as typed
+// text takes on its neighbour's format.
 template<typename Item>
 void splice(std::vector<Item> &items, std::size_t oldSize, std::size_t start, std::size_t removed,
             std::size_t inserted, bool preferFollowing)
@@ -38,6 +39,8 @@ void splice(std::vector<Item> &items, std::size_t oldSize, std::size_t start, st
     int owner = preferFollowing ? after : before;
     if (owner < 0)
         owner = preferFollowing ? before : after;
+    if (removed > 0)
+        owner = at[start];
     at.erase(at.begin() + std::ptrdiff_t(start), at.begin() + std::ptrdiff_t(start + removed));
     at.insert(at.begin() + std::ptrdiff_t(start), inserted, owner);
 

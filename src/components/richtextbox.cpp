@@ -116,7 +116,12 @@ bool RichTextBox::SaveFile(const QString &path, int fileType)
     return false;
 }
 
-QString RichTextBox::Text() const { return QString::fromStdU16String(d->document.text); }
+// Not QString::fromStdU16String: that decodes UTF-16 and drops a leading U+FEFF.
+QString RichTextBox::Text() const
+{
+    const std::u16string &text = d->document.text;
+    return QString(reinterpret_cast<const QChar *>(text.data()), qsizetype(text.size()));
+}
 
 void RichTextBox::setText(const QString &text)
 {

@@ -19,6 +19,8 @@ int cp1252Byte(char16_t c)
 {
     if (c >= 0xA0 && c <= 0xFF)
         return c;
+    if (c < 0x100)
+        return -1;
     for (int i = 0; i < 32; ++i) {
         if (Cp1252High[i] == c)
             return 0x80 + i;
