@@ -1,5 +1,7 @@
 #include "components/richtextview.h"
 
+#include <QDir>
+#include <QFile>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -48,6 +50,7 @@ private slots:
     void breaksLinesAtEveryLineBreak();
     void toleratesRangesBeyondTheText();
     void replacesWhatItShows();
+    void showsEveryRealWorldFile();
 };
 
 void TestRichTextView::showsRunsAndParagraphs()
@@ -153,6 +156,35 @@ void TestRichTextView::replacesWhatItShows()
     QCOMPARE(view.document()->toPlainText(), QStringLiteral("second"));
     QCOMPARE(view.document()->blockCount(), 1);
     QCOMPARE(formatAt(view.document(), 0).fontWeight(), int(QFont::Normal));
+}
+
+// Whatever ranges the reader makes of a real file, the view shows every character once.
+void TestRichTextView::showsEveryRealWorldFile()
+{
+    const QDir folder(QStringLiteral(PELLISTO_TESTDATA_DIR "/rtf"));
+    const QStringList names = folder.entryList({QStringLiteral("*.rtf")}, QDir::Files, QDir::Name);
+    if (names.isEmpty())
+        QSKIP("no real-world RTF files in " PELLISTO_TESTDATA_DIR "/rtf");
+    for (const QString &name : names) {
+        QFile file(folder.filePath(name));
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        const QByteArray data = file.readAll();
+        const rtf::ReadResult result = rtf::read(std::string_view(data.constData(), std::size_t(data.size())));
+        QString expected;
+        const std::u16string &text = result.document.text;
+        for (std::size_t i = 0; i < text.size(); ++i) {
+            if (text[i] == u'\r' || text[i] == u'\n') {
+                if (text[i] == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
+                    ++i;
+                expected += QChar(QChar::ParagraphSeparator);
+            } else {
+                expected += QChar(text[i]);
+            }
+        }
+        RichTextView view;
+        view.showDocument(result.document);
+        QVERIFY2(view.document()->toRawText() == expected, qPrintable(name));
+    }
 }
 
 QTEST_MAIN(TestRichTextView)
