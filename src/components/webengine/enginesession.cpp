@@ -42,12 +42,23 @@ QWebEngineProfile *profile()
     return profile;
 }
 
+namespace {
+QPointer<QWebEnginePage> idlePage;
+
+// The engine releases its profile as the application ends; pages must be gone by then.
+// Post routines run last added first, so this runs before the engine's own.
+void deleteIdlePage()
+{
+    delete idlePage.data();
+}
+} // namespace
+
 void warmUp()
 {
-    static QPointer<QWebEnginePage> idlePage;
     if (idlePage)
         return;
-    idlePage = new QWebEnginePage(profile(), QCoreApplication::instance());
+    idlePage = new QWebEnginePage(profile());
+    qAddPostRoutine(deleteIdlePage);
 }
 
 } // namespace EngineSession

@@ -39,8 +39,8 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebBrowser::loadProgress);
     connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebBrowser::loadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebBrowser::urlChanged);
-    connect(m_page, &QWebEnginePage::titleChanged, this, &WebBrowser::TitleChange);
-    connect(m_page, &QWebEnginePage::linkHovered, this, &WebBrowser::StatusTextChange);
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit TitleChange(LocationName()); });
+    connect(m_page, &QWebEnginePage::linkHovered, this, &EngineWebBrowser::linkHovered);
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) {
                 if (request.requestedUrl().isValid()) {
@@ -98,6 +98,7 @@ bool EngineWebBrowser::Refresh()
 bool EngineWebBrowser::Stop()
 {
     m_requested = false;
+    m_stopped = m_page->isLoading();
     m_page->triggerAction(QWebEnginePage::Stop);
     return true;
 }
@@ -139,9 +140,11 @@ bool EngineWebBrowser::Busy() const
 void EngineWebBrowser::loadStarted()
 {
     m_requested = false;
+    m_stopped = false;
     m_urlChangedInLoad = false;
     m_lastProgress = -1;
-    emit StatusTextChange(tr("Opening page %1...").arg(m_page->requestedUrl().toString()));
+    m_loadStatus = tr("Opening page %1...").arg(m_page->requestedUrl().toString());
+    showStatus(m_loadStatus);
 }
 
 void EngineWebBrowser::loadProgress(int progress)
@@ -152,18 +155,40 @@ void EngineWebBrowser::loadProgress(int progress)
 
 void EngineWebBrowser::loadFinished(bool)
 {
+    // A navigation started while another loads joins it: the engine reports one start and
+    // one end for both.
+    m_requested = false;
     if (m_lastProgress != 100)
         loadProgress(100);
-    // A reload or a load of the same address commits no new URL, yet it is a navigation.
-    if (!m_urlChangedInLoad)
+    // A reload or a load of the same address commits no new URL, yet it is a navigation;
+    // a stopped load committed nothing.
+    if (!m_urlChangedInLoad && !m_stopped)
         emit NavigateComplete2(LocationURL());
     m_urlChangedInLoad = false;
-    emit StatusTextChange(tr("Done"));
+    m_stopped = false;
+    m_loadStatus = tr("Done");
+    showStatus(m_loadStatus);
     emit DownloadComplete();
 }
 
 void EngineWebBrowser::urlChanged(const QUrl &url)
 {
+    // A jump within the page changes the address without any load.
+    m_requested = false;
     m_urlChangedInLoad = true;
     emit NavigateComplete2(url.toString());
+}
+
+void EngineWebBrowser::linkHovered(const QString &url)
+{
+    // Leaving a link shows the load's state again.
+    showStatus(url.isEmpty() ? m_loadStatus : url);
+}
+
+void EngineWebBrowser::showStatus(const QString &text)
+{
+    if (text == m_statusText)
+        return;
+    m_statusText = text;
+    emit StatusTextChange(text);
 }

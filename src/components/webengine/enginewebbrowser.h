@@ -36,6 +36,8 @@ private:
     void loadProgress(int progress);
     void loadFinished(bool ok);
     void urlChanged(const QUrl &url);
+    void linkHovered(const QString &url);
+    void showStatus(const QString &text);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
@@ -43,6 +45,9 @@ private:
     // Set from a call that starts a load until the engine reports the start: the engine's
     // own loading state follows load() only some milliseconds later.
     bool m_requested = false;
+    bool m_stopped = false;
     bool m_urlChangedInLoad = false;
     int m_lastProgress = -1;
+    QString m_loadStatus;   // shown when the pointer leaves a link
+    QString m_statusText;   // last status text sent
 };
