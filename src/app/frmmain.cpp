@@ -1,0 +1,318 @@
+#include "frmmain.h"
+
+#include "appresources.h"
+#include "commondialog.h"
+#include "framestatusbar.h"
+#include "frmsplash.h"
+#include "mdiworkspace.h"
+
+#include "components/richtextbox.h"
+#include "platform/programstarter.h"
+#include "platform/twips.h"
+
+#include <QCloseEvent>
+#include <QCoreApplication>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPointer>
+#include <QSignalBlocker>
+
+namespace {
+QPointer<frmMain> s_instance;
+
+const QString FrameCaption = QStringLiteral("Zarneth Pellisto");
+} // namespace
+
+frmMain *frmMain::instance()
+{
+    if (!s_instance) {
+        s_instance = new frmMain;
+        s_instance->MDIForm_Load();
+    }
+    return s_instance;
+}
+
+frmMain *frmMain::existing() { return s_instance; }
+
+void frmMain::showFrame()
+{
+    frmMain *frame = instance();
+    if (!frame->isVisible()) {
+        frame->showMaximized();
+    } else {
+        frame->raise();
+        frame->activateWindow();
+    }
+}
+
+frmMain::frmMain(QWidget *parent)
+    : QMainWindow(parent)
+{
+    AppResources::load();
+    setObjectName(QStringLiteral("frmMain"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(FrameCaption);
+    setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
+    resize(Twips::toPixels(4680, 3195));
+
+    m_mdiArea = new MdiWorkspace(this);
+    setCentralWidget(m_mdiArea);
+
+    m_statusBar = new FrameStatusBar(nullptr, this);
+    setStatusBar(m_statusBar);
+
+    m_cmDialog1 = new CommonDialog(this);
+    m_richTextBox10 = new RichTextBox(this);
+    m_richTextBox10->setObjectName(QStringLiteral("RichTextBox10"));
+    m_richTextBox10->hide();
+    m_richTextBox5 = new RichTextBox(this);
+    m_richTextBox5->setObjectName(QStringLiteral("RichTextBox5"));
+    m_richTextBox5->hide();
+
+    buildMenus();
+    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMain::followActiveWindow);
+}
+
+frmMain::~frmMain()
+{
+    // The work area's children go after this part of the object; their signals must
+    // not reach it any more.
+    disconnect(m_mdiArea, nullptr, this, nullptr);
+    disconnect(m_titleConnection);
+    disconnect(m_stateConnection);
+}
+
+QMenu *frmMain::addMenu(const char *name, const QString &caption)
+{
+    QMenu *menu = menuBar()->addMenu(caption);
+    menu->setObjectName(QString::fromLatin1(name));
+    return menu;
+}
+
+QAction *frmMain::addItem(QMenu *menu, const char *name, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setMenuRole(QAction::NoRole);
+    return item;
+}
+
+void frmMain::buildMenus()
+{
+    QMenu *file = addMenu("mnufile", QStringLiteral("&File"));
+    connect(addItem(file, "mnufilebrowser", QStringLiteral("New Browser ")), &QAction::triggered,
+            this, &frmMain::mnufilebrowser_Click);
+    file->addSeparator();
+    connect(addItem(file, "mnufileclose", QStringLiteral("&Close ")), &QAction::triggered, this,
+            &frmMain::mnufileclose_Click);
+    file->addSeparator();
+    connect(addItem(file, "mnufilechay", QStringLiteral("&Run")), &QAction::triggered, this,
+            &frmMain::mnufilechay_Click);
+    file->addSeparator();
+    connect(addItem(file, "mnuFileExit", QStringLiteral("&Exit")), &QAction::triggered, this,
+            &frmMain::mnuFileExit_Click);
+
+    QMenu *options = addMenu("mnuOptions", QStringLiteral("&Options"));
+    m_statusBarItem = addItem(options, "mnuOptionsStatusBar", QStringLiteral("Status Bar"));
+    m_statusBarItem->setCheckable(true);
+    connect(m_statusBarItem, &QAction::triggered, this, [this](bool checked) {
+        // The command decides by the check mark as it was, so undo Qt's own toggle.
+        {
+            const QSignalBlocker blocker(m_statusBarItem);
+            m_statusBarItem->setChecked(!checked);
+        }
+        mnuOptionsStatusBar_Click();
+    });
+
+    m_windowMenu = addMenu("mnuWindow", QStringLiteral("&Window"));
+    connect(addItem(m_windowMenu, "mnuWindowCascade", QStringLiteral("&Cascade")),
+            &QAction::triggered, this, &frmMain::mnuWindowCascade_Click);
+    connect(addItem(m_windowMenu, "mnuWindowTileHorizontal", QStringLiteral("Tile Horizontal")),
+            &QAction::triggered, this, &frmMain::mnuWindowTileHorizontal_Click);
+    connect(addItem(m_windowMenu, "mnuWindowTileVertical", QStringLiteral("Tile Vertical")),
+            &QAction::triggered, this, &frmMain::mnuWindowTileVertical_Click);
+    connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::fillWindowList);
+
+    // The favorites, Go and Help commands belong to other parts of the program, which
+    // connect to these items by name.
+    QMenu *favorites = addMenu("mnufavorites", QStringLiteral("F&avorites"));
+    addItem(favorites, "mnufileaddtofavorites", QStringLiteral("Add To Olvane and Internet Explorer Favorites"));
+    addItem(favorites, "mnufilesavewebpage", QStringLiteral("Add Web Page To Local Drive"));
+    favorites->addSeparator();
+    addItem(favorites, "mnufavoriteszarnethfavorites", QStringLiteral("Launch Olvane Favorites"));
+    addItem(favorites, "mnufileopenfavorites", QStringLiteral("Launch Internet Explorer Favorites "));
+    addItem(favorites, "mnufileopenweblocaldrivewebpage", QStringLiteral("Launch Web Page From Local Drive"));
+
+    QMenu *go = addMenu("mnugo", QStringLiteral("&Go"));
+    addItem(go, "mnugosau", QStringLiteral("&Back"));
+    addItem(go, "mnugotruoc", QStringLiteral("&Forward"));
+    addItem(go, "mnugostop", QStringLiteral("&Stop"));
+    addItem(go, "mnugonrefresh", QStringLiteral("&Refresh"));
+    addItem(go, "mnugohome", QStringLiteral("&Home"));
+    addItem(go, "mnugoprintwebpage", QStringLiteral("Print"));
+    addItem(go, "mnugosearch", QStringLiteral("Search"));
+    go->addSeparator();
+    addItem(go, "mnugointernetoptions", QStringLiteral("Preferences"));
+
+    QMenu *help = addMenu("mnuhelp", QStringLiteral("&Help"));
+    addItem(help, "mnuHelpContents", QStringLiteral("&Help Topics In HTML"));
+    addItem(help, "mnuhelponwordprocess", QStringLiteral("Help Topics In Word Process"));
+    help->addSeparator();
+    addItem(help, "mnuhelpvplexa", QStringLiteral("&Zarneth Home Page"));
+    addItem(help, "mnuhelpemailtovall", QStringLiteral("Send Mail"));
+    addItem(help, "mnuhelppurchase", QStringLiteral("Purchase Now"));
+    help->addSeparator();
+    addItem(help, "mnuhelpdownload", QStringLiteral("Download Free Software"));
+    help->addSeparator();
+    addItem(help, "mnuhelpfeedback", QStringLiteral("Feedback or Suggestion"));
+    help->addSeparator();
+    connect(addItem(help, "mnuHelpAbout", QStringLiteral("&About Zarneth")), &QAction::triggered,
+            this, &frmMain::mnuHelpAbout_Click);
+}
+
+QStatusBar *frmMain::StatusBar1() { return m_statusBar; }
+
+QAction *frmMain::mnuOptionsStatusBar() { return m_statusBarItem; }
+
+QWidget *frmMain::ActiveForm() const
+{
+    // currentSubWindow stays set while another top-level window (a dialog, the About
+    // box) has the focus; activeSubWindow does not.
+    QMdiSubWindow *window = m_mdiArea->currentSubWindow();
+    return window ? window->widget() : nullptr;
+}
+
+void frmMain::Arrange(int arrangement)
+{
+    switch (arrangement) {
+    case 0: m_mdiArea->cascadeSubWindows(); break;
+    case 1: m_mdiArea->tileHorizontally(); break;
+    case 2: m_mdiArea->tileVertically(); break;
+    default: break;
+    }
+}
+
+frmBrowser *frmMain::newBrowserWindow()
+{
+    return nullptr; // no browser window class in the program yet
+}
+
+void frmMain::MDIForm_Load()
+{
+    newBrowserWindow();
+    m_statusBar->show();
+    m_statusBarItem->setChecked(true);
+}
+
+void frmMain::closeEvent(QCloseEvent *event)
+{
+    // Each child window runs its own close steps first; one that refuses keeps the
+    // frame open.
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList();
+    for (QMdiSubWindow *window : windows) {
+        if (!window->close()) {
+            event->ignore();
+            return;
+        }
+    }
+    event->accept();
+    MDIForm_Unload();
+}
+
+void frmMain::MDIForm_Unload()
+{
+    // exit(), not quit(): quit() would close every window again before ending.
+    QCoreApplication::exit(0);
+}
+
+void frmMain::mnufilebrowser_Click() { newBrowserWindow(); }
+
+void frmMain::mnufileclose_Click()
+{
+    if (QMdiSubWindow *window = m_mdiArea->currentSubWindow())
+        window->close();
+}
+
+void frmMain::mnufilechay_Click()
+{
+    m_cmDialog1->setFileName(QString());
+    m_cmDialog1->setFilter(QStringLiteral("Programs |*.exe|Batch |*.bat|All Files |*.*"));
+    m_cmDialog1->ShowOpen();
+    const QString path = m_cmDialog1->FileName();
+    ProgramStarter::startHostPath(path);
+}
+
+void frmMain::mnuFileExit_Click()
+{
+    // Ends at once: no child window runs its close steps.
+    QCoreApplication::exit(0);
+}
+
+void frmMain::mnuOptionsStatusBar_Click()
+{
+    if (m_statusBarItem->isChecked()) {
+        m_statusBar->hide();
+        m_statusBarItem->setChecked(false);
+    } else {
+        m_statusBar->show();
+        m_statusBarItem->setChecked(true);
+    }
+}
+
+void frmMain::mnuWindowCascade_Click() { Arrange(0); }
+
+void frmMain::mnuWindowTileHorizontal_Click() { Arrange(1); }
+
+void frmMain::mnuWindowTileVertical_Click() { Arrange(2); }
+
+void frmMain::mnuHelpAbout_Click() { frmsplash::instance()->showSplash(); }
+
+void frmMain::fillWindowList()
+{
+    qDeleteAll(m_windowListActions);
+    m_windowListActions.clear();
+    const QList<QMdiSubWindow *> windows = m_mdiArea->subWindowList(QMdiArea::CreationOrder);
+    if (windows.isEmpty())
+        return;
+    m_windowListActions.append(m_windowMenu->addSeparator());
+    QMdiSubWindow *current = m_mdiArea->currentSubWindow();
+    int number = 0;
+    for (QMdiSubWindow *window : windows) {
+        ++number;
+        QString caption = window->windowTitle();
+        caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
+                                         : QStringLiteral("%1 %2").arg(number).arg(caption);
+        QAction *item = m_windowMenu->addAction(text);
+        item->setCheckable(true);
+        item->setChecked(window == current);
+        const QPointer<QMdiSubWindow> target(window);
+        connect(item, &QAction::triggered, this, [this, target] {
+            if (!target)
+                return;
+            if (target->isMinimized())
+                target->showNormal();
+            m_mdiArea->setActiveSubWindow(target);
+        });
+        m_windowListActions.append(item);
+    }
+}
+
+void frmMain::followActiveWindow()
+{
+    disconnect(m_titleConnection);
+    disconnect(m_stateConnection);
+    if (QMdiSubWindow *window = m_mdiArea->currentSubWindow()) {
+        m_titleConnection = connect(window, &QWidget::windowTitleChanged, this, &frmMain::updateTitle);
+        m_stateConnection = connect(window, &QMdiSubWindow::windowStateChanged, this, &frmMain::updateTitle);
+    }
+    updateTitle();
+}
+
+void frmMain::updateTitle()
+{
+    QMdiSubWindow *window = m_mdiArea->currentSubWindow();
+    const QString child = window && window->isMaximized() ? window->windowTitle() : QString();
+    setWindowTitle(child.isEmpty() ? FrameCaption : QStringLiteral("%1 - [%2]").arg(FrameCaption, child));
+}

@@ -1,0 +1,83 @@
+#pragma once
+
+#include "browser/mainframe.h"
+
+#include <QMainWindow>
+#include <QMetaObject>
+
+class CommonDialog;
+class FrameStatusBar;
+class MdiWorkspace;
+class QMdiSubWindow;
+class QMenu;
+class RichTextBox;
+class frmBrowser;
+
+// The main window: a multiple-document frame holding the browser windows and the help
+// window, with the menu bar and the status bar. It exists at most once.
+class frmMain : public QMainWindow, public MainFrame
+{
+    Q_OBJECT
+public:
+    // The single main window; creating it runs its load steps, without showing it.
+    static frmMain *instance();
+    // The main window if it exists, else nullptr.
+    static frmMain *existing();
+    // Shows the main window maximised, creating it first when needed; when it is
+    // already shown, only brings it to the front.
+    static void showFrame();
+
+    ~frmMain() override;
+
+    // MainFrame
+    QStatusBar *StatusBar1() override;
+    QAction *mnuOptionsStatusBar() override;
+
+    MdiWorkspace *mdiArea() const { return m_mdiArea; }
+    // The active child window's widget, or nullptr when no child is open.
+    QWidget *ActiveForm() const;
+    // 0 cascade, 1 tile horizontal (one above another), 2 tile vertical (side by side).
+    void Arrange(int arrangement);
+
+    CommonDialog *CMDialog1() const { return m_cmDialog1; }
+    RichTextBox *RichTextBox10() const { return m_richTextBox10; }
+    RichTextBox *RichTextBox5() const { return m_richTextBox5; }
+
+    // A new browser window, shown in the work area; nullptr when none could be made.
+    frmBrowser *newBrowserWindow();
+
+    void MDIForm_Load();
+    void MDIForm_Unload();
+    void mnufilebrowser_Click();
+    void mnufileclose_Click();
+    void mnufilechay_Click();
+    void mnuFileExit_Click();
+    void mnuOptionsStatusBar_Click();
+    void mnuWindowCascade_Click();
+    void mnuWindowTileHorizontal_Click();
+    void mnuWindowTileVertical_Click();
+    void mnuHelpAbout_Click();
+
+protected:
+    void closeEvent(QCloseEvent *event) override;
+
+private:
+    explicit frmMain(QWidget *parent = nullptr);
+    void buildMenus();
+    QMenu *addMenu(const char *name, const QString &caption);
+    QAction *addItem(QMenu *menu, const char *name, const QString &caption);
+    void fillWindowList();
+    void followActiveWindow();
+    void updateTitle();
+
+    MdiWorkspace *m_mdiArea = nullptr;
+    FrameStatusBar *m_statusBar = nullptr;
+    QAction *m_statusBarItem = nullptr;
+    QMenu *m_windowMenu = nullptr;
+    QList<QAction *> m_windowListActions;
+    CommonDialog *m_cmDialog1 = nullptr;
+    RichTextBox *m_richTextBox10 = nullptr;
+    RichTextBox *m_richTextBox5 = nullptr;
+    QMetaObject::Connection m_titleConnection;
+    QMetaObject::Connection m_stateConnection;
+};

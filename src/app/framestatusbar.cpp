@@ -1,0 +1,98 @@
+#include "framestatusbar.h"
+
+#include "platform/twips.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QTimer>
+
+namespace {
+struct PanelDesign {
+    const char *name;
+    const char *text;
+    int widthTwips;
+};
+
+constexpr PanelDesign Panels[7] = {
+    {"Panel1", "Ready", 3200}, {"Panel2", "CAPS", 1440}, {"Panel3", "NUM", 1440},
+    {"Panel4", "INS", 1440},   {"Panel5", "SCRL", 1440}, {"Panel6", "", 1440},
+    {"Panel7", "", 1440},
+};
+
+// The panel numbers of the key-state panels.
+int panelOf(LockKeys::Key key)
+{
+    switch (key) {
+    case LockKeys::Caps: return 2;
+    case LockKeys::Num: return 3;
+    case LockKeys::Insert: return 4;
+    case LockKeys::Scroll: return 5;
+    }
+    return 0;
+}
+
+// A little past the boundary, so the refresh never lands in the old minute.
+constexpr int BoundaryMargin = 20;
+} // namespace
+
+FrameStatusBar::FrameStatusBar(LockKeys *lockKeys, QWidget *parent)
+    : QStatusBar(parent), m_lockKeys(lockKeys ? lockKeys : new LockKeys(this))
+{
+    setObjectName(QStringLiteral("StatusBar1"));
+    setMinimumHeight(Twips::toPixelsY(255));
+    // The panels keep their widths and are cut off at a narrow window's edge; they must
+    // not hold the window wide.
+    setMinimumWidth(1);
+    for (int i = 0; i < 7; ++i) {
+        auto *label = new QLabel(QString::fromLatin1(Panels[i].text), this);
+        label->setObjectName(QString::fromLatin1(Panels[i].name));
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        label->setFixedWidth(Twips::toPixelsX(Panels[i].widthTwips));
+        label->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
+        label->setIndent(3);
+        addWidget(label);
+        m_panels[i] = label;
+    }
+
+    for (LockKeys::Key key : {LockKeys::Caps, LockKeys::Num, LockKeys::Insert, LockKeys::Scroll})
+        showKeyState(key, m_lockKeys->isOn(key));
+    connect(m_lockKeys, &LockKeys::changed, this, &FrameStatusBar::showKeyState);
+
+    m_clock = new QTimer(this);
+    m_clock->setSingleShot(true);
+    m_clock->setTimerType(Qt::PreciseTimer);
+    connect(m_clock, &QTimer::timeout, this, &FrameStatusBar::updateClock);
+    updateClock();
+}
+
+QLabel *FrameStatusBar::panel(int number) const
+{
+    return number >= 1 && number <= 7 ? m_panels[number - 1] : nullptr;
+}
+
+int FrameStatusBar::msecsToNextMinute(const QTime &now)
+{
+    const int intoMinute = now.second() * 1000 + now.msec();
+    return 60000 - intoMinute + BoundaryMargin;
+}
+
+void FrameStatusBar::showKeyState(LockKeys::Key key, bool on)
+{
+    QLabel *label = panel(panelOf(key));
+    if (!label)
+        return;
+    QFont font = label->font();
+    font.setBold(on);
+    label->setFont(font);
+    label->setEnabled(on);
+}
+
+void FrameStatusBar::updateClock()
+{
+    const QDateTime now = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    m_panels[5]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    m_panels[6]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    m_clock->start(msecsToNextMinute(now.time()));
+}

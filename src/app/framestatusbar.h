@@ -1,0 +1,35 @@
+#pragma once
+
+#include "platform/lockkeys.h"
+
+#include <QStatusBar>
+
+class QLabel;
+class QTimer;
+
+// The main window's status bar: a fixed "Ready" panel, the key-state panels (bold
+// while the key is on, dimmed while off) and the time and date in the system's format.
+// It keeps its panels current by itself; the program never writes them.
+class FrameStatusBar : public QStatusBar
+{
+    Q_OBJECT
+public:
+    // lockKeys: where the key states come from; nullptr makes the bar its own.
+    explicit FrameStatusBar(LockKeys *lockKeys = nullptr, QWidget *parent = nullptr);
+
+    // Panels 1 to 7, left to right.
+    QLabel *panel(int number) const;
+    // The timer that refreshes the time and date at each minute boundary.
+    QTimer *clockTimer() const { return m_clock; }
+
+    // Milliseconds from now until just past the next full minute.
+    static int msecsToNextMinute(const QTime &now);
+
+private:
+    void showKeyState(LockKeys::Key key, bool on);
+    void updateClock();
+
+    LockKeys *m_lockKeys = nullptr;
+    QLabel *m_panels[7] = {};
+    QTimer *m_clock = nullptr;
+};

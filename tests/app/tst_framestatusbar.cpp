@@ -1,0 +1,142 @@
+#include "app/framestatusbar.h"
+#include "platform/twips.h"
+
+#include <QDateTime>
+#include <QLabel>
+#include <QLocale>
+#include <QTest>
+#include <QTimer>
+
+class tst_FrameStatusBar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void panels();
+    void keyPanelFollowsKeyState_data();
+    void keyPanelFollowsKeyState();
+    void keyPanelsStartFromCurrentState();
+    void clockShowsSystemTimeAndDate();
+    void clockWakesAtMinuteBoundary_data();
+    void clockWakesAtMinuteBoundary();
+
+private:
+    static bool looksOn(const QLabel *panel) { return panel->font().bold() && panel->isEnabled(); }
+    static bool looksOff(const QLabel *panel) { return !panel->font().bold() && !panel->isEnabled(); }
+};
+
+void tst_FrameStatusBar::panels()
+{
+    LockKeys keys;
+    FrameStatusBar bar(&keys);
+    QCOMPARE(bar.objectName(), QStringLiteral("StatusBar1"));
+    const char *texts[] = {"Ready", "CAPS", "NUM", "INS", "SCRL"};
+    const int widths[] = {3200, 1440, 1440, 1440, 1440, 1440, 1440};
+    for (int number = 1; number <= 7; ++number) {
+        QLabel *panel = bar.panel(number);
+        QVERIFY(panel);
+        if (number <= 5)
+            QCOMPARE(panel->text(), QString::fromLatin1(texts[number - 1]));
+        QCOMPARE(panel->width(), Twips::toPixelsX(widths[number - 1]));
+    }
+    QVERIFY(!bar.panel(0));
+    QVERIFY(!bar.panel(8));
+
+    bar.resize(1200, 40);
+    bar.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&bar));
+    // Left to right in the table's order.
+    for (int number = 1; number < 7; ++number)
+        QVERIFY(bar.panel(number)->geometry().right() < bar.panel(number + 1)->geometry().left());
+    QVERIFY(bar.height() >= Twips::toPixelsY(255));
+}
+
+void tst_FrameStatusBar::keyPanelFollowsKeyState_data()
+{
+    QTest::addColumn<LockKeys::Key>("key");
+    QTest::addColumn<int>("number");
+    QTest::newRow("caps") << LockKeys::Caps << 2;
+    QTest::newRow("num") << LockKeys::Num << 3;
+    QTest::newRow("insert") << LockKeys::Insert << 4;
+    QTest::newRow("scroll") << LockKeys::Scroll << 5;
+}
+
+void tst_FrameStatusBar::keyPanelFollowsKeyState()
+{
+    QFETCH(LockKeys::Key, key);
+    QFETCH(int, number);
+    LockKeys keys;
+    FrameStatusBar bar(&keys);
+    QList<bool> othersBefore;
+    for (int other = 2; other <= 5; ++other)
+        othersBefore.append(bar.panel(other)->isEnabled());
+
+    emit keys.changed(key, true);
+    QVERIFY(looksOn(bar.panel(number)));
+    for (int other = 2; other <= 5; ++other) {
+        if (other != number)
+            QCOMPARE(bar.panel(other)->isEnabled(), othersBefore.at(other - 2));
+    }
+    emit keys.changed(key, false);
+    QVERIFY(looksOff(bar.panel(number)));
+    // Dimmed, not blanked: the key's name stays.
+    QVERIFY(!bar.panel(number)->text().isEmpty());
+    emit keys.changed(key, true);
+    QVERIFY(looksOn(bar.panel(number)));
+}
+
+void tst_FrameStatusBar::keyPanelsStartFromCurrentState()
+{
+    LockKeys keys;
+    const QList<QPair<LockKeys::Key, int>> panels = {
+        {LockKeys::Caps, 2}, {LockKeys::Num, 3}, {LockKeys::Insert, 4}, {LockKeys::Scroll, 5}};
+    FrameStatusBar bar(&keys);
+    for (const auto &[key, number] : panels)
+        QCOMPARE(looksOn(bar.panel(number)), keys.isOn(key));
+}
+
+void tst_FrameStatusBar::clockShowsSystemTimeAndDate()
+{
+    const QDateTime before = QDateTime::currentDateTime();
+    LockKeys keys;
+    FrameStatusBar bar(&keys);
+    const QDateTime after = QDateTime::currentDateTime();
+    const QLocale locale = QLocale::system();
+    const QStringList times = {locale.toString(before.time(), QLocale::ShortFormat),
+                               locale.toString(after.time(), QLocale::ShortFormat)};
+    const QStringList dates = {locale.toString(before.date(), QLocale::ShortFormat),
+                               locale.toString(after.date(), QLocale::ShortFormat)};
+    QVERIFY2(times.contains(bar.panel(6)->text()), qPrintable(bar.panel(6)->text()));
+    QVERIFY2(dates.contains(bar.panel(7)->text()), qPrintable(bar.panel(7)->text()));
+
+    QTimer *clock = bar.clockTimer();
+    QVERIFY(clock->isActive());
+    QVERIFY(clock->isSingleShot());
+    const int remaining = clock->remainingTime();
+    QVERIFY(remaining > 0);
+    QVERIFY2(remaining <= FrameStatusBar::msecsToNextMinute(before.time()), qPrintable(QString::number(remaining)));
+}
+
+void tst_FrameStatusBar::clockWakesAtMinuteBoundary_data()
+{
+    QTest::addColumn<QTime>("now");
+    QTest::addColumn<int>("lowest");
+    QTest::addColumn<int>("highest");
+    QTest::newRow("on the minute") << QTime(12, 0, 0, 0) << 60000 << 60100;
+    QTest::newRow("half way") << QTime(12, 0, 30, 500) << 29500 << 29600;
+    QTest::newRow("just before") << QTime(23, 59, 59, 999) << 1 << 100;
+}
+
+void tst_FrameStatusBar::clockWakesAtMinuteBoundary()
+{
+    QFETCH(QTime, now);
+    QFETCH(int, lowest);
+    QFETCH(int, highest);
+    const int wait = FrameStatusBar::msecsToNextMinute(now);
+    QVERIFY2(wait >= lowest && wait <= highest, qPrintable(QString::number(wait)));
+    // Waking after that wait lands in the next minute.
+    const QTime woken = now.addMSecs(wait);
+    QVERIFY(woken.minute() != now.minute());
+}
+
+QTEST_MAIN(tst_FrameStatusBar)
+#include "tst_framestatusbar.moc"

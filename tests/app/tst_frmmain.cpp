@@ -1,0 +1,515 @@
+#include "app/commondialog.h"
+#include "app/frmmain.h"
+#include "app/frmsplash.h"
+#include "app/mdiworkspace.h"
+#include "platform/twips.h"
+#include "testdrives.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QFile>
+#include <QFileDialog>
+#include <QMdiSubWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+// A child window that counts its close steps and may refuse to close.
+class CountingChild : public QWidget
+{
+public:
+    explicit CountingChild(const QString &title, int *closes, bool refuse = false)
+        : m_closes(closes), m_refuse(refuse)
+    {
+        setWindowTitle(title);
+    }
+
+protected:
+    void closeEvent(QCloseEvent *event) override
+    {
+        ++*m_closes;
+        if (m_refuse)
+            event->ignore();
+    }
+
+private:
+    int *m_closes;
+    bool m_refuse;
+};
+
+// Runs `action` inside the application's event loop: returns 0 when the program was
+// ended (QCoreApplication::exit(0)), 7 when it was still running after `wait` ms.
+int runUntilEnded(const std::function<void()> &action, int wait = 300)
+{
+    QTimer start;
+    start.setSingleShot(true);
+    QObject::connect(&start, &QTimer::timeout, action);
+    start.start(0);
+    QTimer giveUp;
+    giveUp.setSingleShot(true);
+    QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(7); });
+    giveUp.start(wait);
+    return QCoreApplication::exec();
+}
+} // namespace
+
+class tst_frmMain : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+    void startState();
+    void menuTree_data();
+    void menuTree();
+    void noItemHasShortcut();
+    void statusBarToggle();
+    void closeWithNoChildDoesNothing();
+    void closeClosesActiveChild();
+    void addWebPageDoesNothing();
+    void windowMenuListsChildren();
+    void titleShowsMaximisedChild();
+    void tile_data();
+    void tile();
+    void cascadeRestoresMaximised();
+    void closingFrameClosesChildrenFirst();
+    void refusingChildKeepsFrameOpen();
+    void exitSkipsCloseSteps();
+    void runCancelled();
+    void runStartsChosenPath();
+
+private:
+    QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
+    QMdiSubWindow *addChild(QWidget *child);
+    TestDrives m_drives;
+    frmMain *m_frame = nullptr;
+};
+
+void tst_frmMain::init()
+{
+    frmMain::showFrame();
+    m_frame = frmMain::existing();
+    QVERIFY(m_frame);
+    QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+}
+
+void tst_frmMain::cleanup()
+{
+    delete frmsplash::existing();
+    delete frmMain::existing();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_frame = nullptr;
+}
+
+QMdiSubWindow *tst_frmMain::addChild(QWidget *child)
+{
+    QMdiSubWindow *window = m_frame->mdiArea()->addSubWindow(child);
+    window->show();
+    return window;
+}
+
+void tst_frmMain::startState()
+{
+    QCOMPARE(m_frame->objectName(), QStringLiteral("frmMain"));
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto"));
+    QVERIFY(m_frame->isMaximized());
+    QVERIFY(!m_frame->windowIcon().isNull());
+    QVERIFY(qobject_cast<QMdiArea *>(m_frame->centralWidget()));
+    m_frame->showNormal();
+    QTRY_COMPARE(m_frame->size(), Twips::toPixels(4680, 3195));
+    m_frame->showMaximized();
+    QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
+    QVERIFY(!m_frame->ActiveForm());
+
+    QStatusBar *bar = m_frame->StatusBar1();
+    QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
+    QVERIFY(bar->isVisible());
+    QAction *statusItem = m_frame->mnuOptionsStatusBar();
+    QCOMPARE(statusItem, item("mnuOptionsStatusBar"));
+    QVERIFY(statusItem->isCheckable());
+    QVERIFY(statusItem->isChecked());
+
+    QCOMPARE(m_frame->CMDialog1()->objectName(), QStringLiteral("CMDialog1"));
+    for (const char *name : {"RichTextBox10", "RichTextBox5"}) {
+        QWidget *box = m_frame->findChild<QWidget *>(QString::fromLatin1(name));
+        QVERIFY2(box, name);
+        QVERIFY2(!box->isVisible(), name);
+    }
+    // The work area is painted: the workspace colour with the picture drawn over it.
+    const QImage background = m_frame->mdiArea()->background().textureImage();
+    QCOMPARE(background.size(), m_frame->mdiArea()->viewport()->size());
+    const QColor workspace = m_frame->mdiArea()->palette().color(QPalette::Dark);
+    QCOMPARE(background.pixelColor(1, 1), workspace);
+    bool pictureDrawn = false;
+    for (int x = background.width() / 2; x < background.width() && !pictureDrawn; x += 3) {
+        for (int y = background.height() / 2; y < background.height() && !pictureDrawn; y += 3)
+            pictureDrawn = background.pixelColor(x, y) != workspace;
+    }
+    QVERIFY(pictureDrawn);
+}
+
+void tst_frmMain::menuTree_data()
+{
+    QTest::addColumn<QString>("menu");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<QStringList>("items"); // "name|caption", "-" for a separator
+    QTest::newRow("file") << "mnufile" << "&File"
+                          << QStringList{"mnufilebrowser|New Browser ", "-", "mnufileclose|&Close ", "-",
+                                         "mnufilechay|&Run", "-", "mnuFileExit|&Exit"};
+    QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"};
+    QTest::newRow("window") << "mnuWindow" << "&Window"
+                            << QStringList{"mnuWindowCascade|&Cascade", "mnuWindowTileHorizontal|Tile Horizontal",
+                                           "mnuWindowTileVertical|Tile Vertical"};
+    QTest::newRow("favorites") << "mnufavorites" << "F&avorites"
+                               << QStringList{"mnufileaddtofavorites|Add To Olvane and Internet Explorer Favorites",
+                                              "mnufilesavewebpage|Add Web Page To Local Drive", "-",
+                                              "mnufavoriteszarnethfavorites|Launch Olvane Favorites",
+                                              "mnufileopenfavorites|Launch Internet Explorer Favorites ",
+                                              "mnufileopenweblocaldrivewebpage|Launch Web Page From Local Drive"};
+    QTest::newRow("go") << "mnugo" << "&Go"
+                        << QStringList{"mnugosau|&Back", "mnugotruoc|&Forward", "mnugostop|&Stop",
+                                       "mnugonrefresh|&Refresh", "mnugohome|&Home", "mnugoprintwebpage|Print",
+                                       "mnugosearch|Search", "-", "mnugointernetoptions|Preferences"};
+    QTest::newRow("help") << "mnuhelp" << "&Help"
+                          << QStringList{"mnuHelpContents|&Help Topics In HTML",
+                                         "mnuhelponwordprocess|Help Topics In Word Process", "-",
+                                         "mnuhelpvplexa|&Zarneth Home Page", "mnuhelpemailtovall|Send Mail",
+                                         "mnuhelppurchase|Purchase Now", "-",
+                                         "mnuhelpdownload|Download Free Software", "-",
+                                         "mnuhelpfeedback|Feedback or Suggestion", "-",
+                                         "mnuHelpAbout|&About Zarneth"};
+}
+
+void tst_frmMain::menuTree()
+{
+    QFETCH(QString, menu);
+    QFETCH(QString, caption);
+    QFETCH(QStringList, items);
+
+    // The menu's place in the menu bar follows the table's row order.
+    static const QStringList order = {"mnufile", "mnuOptions", "mnuWindow", "mnufavorites", "mnugo", "mnuhelp"};
+    const QList<QAction *> bar = m_frame->menuBar()->actions();
+    QCOMPARE(bar.size(), order.size());
+    QMenu *found = bar.at(order.indexOf(menu))->menu();
+    QVERIFY(found);
+    QCOMPARE(found->objectName(), menu);
+    QCOMPARE(found->title(), caption);
+
+    const QList<QAction *> actions = found->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        QAction *action = actions.at(i);
+        if (items.at(i) == QLatin1String("-")) {
+            QVERIFY2(action->isSeparator(), qPrintable(QString::number(i)));
+            continue;
+        }
+        const QStringList parts = items.at(i).split(QLatin1Char('|'));
+        QCOMPARE(action->objectName(), parts.at(0));
+        QCOMPARE(action->text(), parts.at(1));
+        QVERIFY(action->isVisible());
+        QVERIFY(action->isEnabled());
+    }
+}
+
+void tst_frmMain::noItemHasShortcut()
+{
+    addChild(new QWidget)->showMaximized();
+    int items = 0;
+    for (QAction *top : m_frame->menuBar()->actions()) {
+        QVERIFY(top->shortcut().isEmpty());
+        QMenu *menu = top->menu();
+        if (!menu)
+            continue;
+        emit menu->aboutToShow();
+        for (QAction *action : menu->actions()) {
+            ++items;
+            QVERIFY2(action->shortcuts().isEmpty(), qPrintable(action->objectName() + action->text()));
+        }
+    }
+    QVERIFY(items > 30);
+}
+
+void tst_frmMain::statusBarToggle()
+{
+    QAction *toggle = item("mnuOptionsStatusBar");
+    toggle->trigger();
+    QVERIFY(!m_frame->StatusBar1()->isVisible());
+    QVERIFY(!toggle->isChecked());
+    toggle->trigger();
+    QVERIFY(m_frame->StatusBar1()->isVisible());
+    QVERIFY(toggle->isChecked());
+
+    // The check mark decides, not what is on screen.
+    m_frame->StatusBar1()->hide();
+    toggle->trigger();
+    QVERIFY(!m_frame->StatusBar1()->isVisible());
+    QVERIFY(!toggle->isChecked());
+}
+
+void tst_frmMain::closeWithNoChildDoesNothing()
+{
+    item("mnufileclose")->trigger();
+    QTest::qWait(20);
+    QCOMPARE(frmMain::existing(), m_frame);
+    QVERIFY(m_frame->isVisible());
+    QVERIFY(m_frame->StatusBar1()->isVisible());
+}
+
+void tst_frmMain::closeClosesActiveChild()
+{
+    int firstCloses = 0;
+    int secondCloses = 0;
+    QMdiSubWindow *first = addChild(new CountingChild(QStringLiteral("first"), &firstCloses));
+    QPointer<QMdiSubWindow> second = addChild(new CountingChild(QStringLiteral("second"), &secondCloses));
+    m_frame->mdiArea()->setActiveSubWindow(first);
+    QCOMPARE(m_frame->ActiveForm(), first->widget());
+
+    item("mnufileclose")->trigger();
+    QCOMPARE(firstCloses, 1);
+    QCOMPARE(secondCloses, 0);
+    QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
+    QCOMPARE(m_frame->mdiArea()->subWindowList().constFirst(), second.data());
+}
+
+void tst_frmMain::addWebPageDoesNothing()
+{
+    const int topLevels = int(QApplication::topLevelWidgets().size());
+    item("mnufilesavewebpage")->trigger();
+    QTest::qWait(20);
+    QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(int(QApplication::topLevelWidgets().size()), topLevels);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void tst_frmMain::windowMenuListsChildren()
+{
+    QMenu *menu = m_frame->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+    QVERIFY(menu);
+    QMdiSubWindow *one = addChild(new QWidget);
+    one->widget()->setWindowTitle(QStringLiteral("One"));
+    QMdiSubWindow *two = addChild(new QWidget);
+    two->widget()->setWindowTitle(QStringLiteral("Two & more"));
+    QMdiSubWindow *three = addChild(new QWidget);
+    three->widget()->setWindowTitle(QStringLiteral("Three"));
+    m_frame->mdiArea()->setActiveSubWindow(two);
+
+    auto listed = [menu] {
+        emit menu->aboutToShow();
+        QStringList texts;
+        const QList<QAction *> actions = menu->actions();
+        for (int i = 3; i < actions.size(); ++i) {
+            QAction *action = actions.at(i);
+            texts.append(action->isSeparator() ? QStringLiteral("-")
+                                               : action->text() + (action->isChecked() ? "*" : ""));
+        }
+        return texts;
+    };
+    QCOMPARE(listed(), (QStringList{"-", "&1 One", "&2 Two && more*", "&3 Three"}));
+    // Shown again: rebuilt, not appended.
+    QCOMPARE(listed(), (QStringList{"-", "&1 One", "&2 Two && more*", "&3 Three"}));
+
+    menu->actions().at(6)->trigger(); // "&3 Three"
+    QCOMPARE(m_frame->mdiArea()->currentSubWindow(), three);
+    QCOMPARE(listed(), (QStringList{"-", "&1 One", "&2 Two && more", "&3 Three*"}));
+
+    // A minimised window chosen from the list comes back.
+    one->showMinimized();
+    listed();
+    menu->actions().at(4)->trigger();
+    QCOMPARE(m_frame->mdiArea()->currentSubWindow(), one);
+    QVERIFY(!one->isMinimized());
+
+    one->close();
+    two->close();
+    three->close();
+    QTRY_VERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(listed(), QStringList());
+}
+
+void tst_frmMain::titleShowsMaximisedChild()
+{
+    QMdiSubWindow *one = addChild(new QWidget);
+    one->widget()->setWindowTitle(QStringLiteral("One"));
+    QMdiSubWindow *two = addChild(new QWidget);
+    two->widget()->setWindowTitle(QStringLiteral("Two"));
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto"));
+
+    two->showMaximized();
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto - [Two]"));
+    two->widget()->setWindowTitle(QStringLiteral("Loading"));
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto - [Loading]"));
+
+    m_frame->mdiArea()->setActiveSubWindow(one);
+    QVERIFY(one->isMaximized());
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto - [One]"));
+    // The window left behind no longer steers the title.
+    two->widget()->setWindowTitle(QStringLiteral("Elsewhere"));
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto - [One]"));
+
+    one->showNormal();
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto"));
+    one->showMaximized();
+    one->close();
+    two->close();
+    QTRY_VERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
+    QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto"));
+}
+
+void tst_frmMain::tile_data()
+{
+    QTest::addColumn<QString>("itemName");
+    QTest::addColumn<bool>("sideBySide");
+    QTest::newRow("tile horizontal") << "mnuWindowTileHorizontal" << false;
+    QTest::newRow("tile vertical") << "mnuWindowTileVertical" << true;
+}
+
+void tst_frmMain::tile()
+{
+    QFETCH(QString, itemName);
+    QFETCH(bool, sideBySide);
+    QList<QMdiSubWindow *> windows;
+    for (int i = 0; i < 3; ++i)
+        windows.append(addChild(new QWidget));
+    QMdiSubWindow *minimised = addChild(new QWidget);
+    minimised->showMinimized();
+    windows.at(1)->showMaximized();
+
+    m_frame->findChild<QAction *>(itemName)->trigger();
+    QVERIFY(minimised->isMinimized());
+    const QRect area = m_frame->mdiArea()->viewport()->rect();
+    QList<QRect> places;
+    for (QMdiSubWindow *window : std::as_const(windows)) {
+        QVERIFY(!window->isMaximized());
+        places.append(window->geometry());
+    }
+    std::sort(places.begin(), places.end(), [sideBySide](const QRect &a, const QRect &b) {
+        return sideBySide ? a.left() < b.left() : a.top() < b.top();
+    });
+    for (int i = 0; i < places.size(); ++i) {
+        const QRect place = places.at(i);
+        if (sideBySide) {
+            QCOMPARE(place.top(), area.top());
+            QCOMPARE(place.height(), places.constFirst().height());
+            QVERIFY(place.bottom() < minimised->geometry().top());
+            if (i > 0)
+                QCOMPARE(place.left(), places.at(i - 1).right() + 1);
+        } else {
+            QCOMPARE(place.left(), area.left());
+            QCOMPARE(place.width(), area.width());
+            if (i > 0)
+                QCOMPARE(place.top(), places.at(i - 1).bottom() + 1);
+        }
+    }
+    if (sideBySide) {
+        QCOMPARE(places.constFirst().left(), area.left());
+        QCOMPARE(places.constLast().right(), area.right());
+    } else {
+        QCOMPARE(places.constFirst().top(), area.top());
+        QVERIFY(places.constLast().bottom() < minimised->geometry().top());
+        QVERIFY(places.constLast().bottom() >= minimised->geometry().top() - 2);
+    }
+}
+
+void tst_frmMain::cascadeRestoresMaximised()
+{
+    QMdiSubWindow *a = addChild(new QWidget);
+    QMdiSubWindow *b = addChild(new QWidget);
+    b->showMaximized();
+    item("mnuWindowCascade")->trigger();
+    QVERIFY(!a->isMaximized());
+    QVERIFY(!b->isMaximized());
+    QVERIFY(a->pos() != b->pos());
+    QVERIFY(a->width() < m_frame->mdiArea()->viewport()->width());
+}
+
+void tst_frmMain::closingFrameClosesChildrenFirst()
+{
+    int closes = 0;
+    addChild(new CountingChild(QStringLiteral("a"), &closes));
+    addChild(new CountingChild(QStringLiteral("b"), &closes));
+    bool closed = false;
+    const int result = runUntilEnded([&] { closed = m_frame->close(); });
+    QVERIFY(closed);
+    QCOMPARE(closes, 2);
+    QCOMPARE(result, 0);
+}
+
+void tst_frmMain::refusingChildKeepsFrameOpen()
+{
+    int closes = 0;
+    addChild(new CountingChild(QStringLiteral("refuses"), &closes, true));
+    bool closed = true;
+    const int result = runUntilEnded([&] { closed = m_frame->close(); });
+    QVERIFY(!closed);
+    QCOMPARE(closes, 1);
+    QCOMPARE(result, 7);
+    QVERIFY(m_frame->isVisible());
+    QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
+}
+
+void tst_frmMain::exitSkipsCloseSteps()
+{
+    int closes = 0;
+    addChild(new CountingChild(QStringLiteral("a"), &closes));
+    addChild(new CountingChild(QStringLiteral("b"), &closes));
+    const int result = runUntilEnded([this] { item("mnuFileExit")->trigger(); });
+    QCOMPARE(result, 0);
+    QCOMPARE(closes, 0);
+    QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 2);
+}
+
+void tst_frmMain::runCancelled()
+{
+    m_frame->CMDialog1()->setFileName(QStringLiteral("/left/over"));
+    QStringList filters;
+    QString selected;
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        filters = dialog->nameFilters();
+        selected = dialog->selectedNameFilter();
+        dialog->reject();
+    });
+    item("mnufilechay")->trigger();
+    QCOMPARE(filters, (QStringList{"Programs (*.exe)", "Batch (*.bat)", "All Files (*)"}));
+    QCOMPARE(selected, QStringLiteral("Programs (*.exe)"));
+    QCOMPARE(m_frame->CMDialog1()->Filter(), QStringLiteral("Programs |*.exe|Batch |*.bat|All Files |*.*"));
+    QCOMPARE(m_frame->CMDialog1()->FileName(), QString());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+}
+
+void tst_frmMain::runStartsChosenPath()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString folder = dir.path() + QStringLiteral("/my programs");
+    QVERIFY(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/start me.exe");
+    const QString marker = dir.path() + QStringLiteral("/started");
+    QFile script(program);
+    QVERIFY(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\ntouch '" + marker.toLocal8Bit() + "'\n");
+    script.close();
+    QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
+
+    QTimer::singleShot(0, this, [&] {
+        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
+        if (!dialog)
+            return;
+        dialog->setDirectory(folder);
+        dialog->selectFile(program);
+        static_cast<QDialog *>(dialog)->accept(); // the Open button's path
+    });
+    item("mnufilechay")->trigger();
+    QCOMPARE(m_frame->CMDialog1()->FileName(), program);
+    QTRY_VERIFY(QFile::exists(marker));
+}
+
+QTEST_MAIN(tst_frmMain)
+#include "tst_frmmain.moc"
