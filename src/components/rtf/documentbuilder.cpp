@@ -7,34 +7,36 @@ void DocumentBuilder::useFormat(const RawFormat &f)
     if (!formatted_)
         return;
     const std::size_t pos = doc_.text.size();
-    if (!doc_.runs.empty()) {
-        Run &last = doc_.runs.back();
+    if (!runStarts_.empty()) {
         if (runFormats_.back() == f)
             return;
-        last.length = pos - last.start;
-        if (last.length == 0) {
+        if (runStarts_.back() == pos) {
+            // The last run is still empty: it takes the new format, or disappears when
+            // the run before it already has that format.
             runFormats_.back() = f;
             if (runFormats_.size() >= 2 && runFormats_[runFormats_.size() - 2] == f) {
-                doc_.runs.pop_back();
+                runStarts_.pop_back();
                 runFormats_.pop_back();
             }
             return;
         }
     }
-    Run run;
-    run.start = pos;
-    doc_.runs.push_back(run);
+    runStarts_.push_back(pos);
     runFormats_.push_back(f);
 }
 
 void DocumentBuilder::appendAscii(const char *bytes, std::size_t size)
 {
-    std::u16string &t = doc_.text;
-    const std::size_t old = t.size();
-    t.resize(old + size);
-    char16_t *out = &t[old];
-    for (std::size_t i = 0; i < size; ++i)
-        out[i] = static_cast<unsigned char>(bytes[i]);
+    // Widened through a buffer on the stack: resize() would first fill the text with zeros.
+    char16_t buffer[512];
+    while (size > 0) {
+        const std::size_t n = size < 512 ? size : 512;
+        for (std::size_t i = 0; i < n; ++i)
+            buffer[i] = static_cast<unsigned char>(bytes[i]);
+        doc_.text.append(buffer, n);
+        bytes += n;
+        size -= n;
+    }
     markEnd_ = kNoMark;
 }
 
@@ -76,11 +78,12 @@ Document DocumentBuilder::finish(Alignment alignment, const std::map<int, FontEn
         doc_.paragraphs.push_back(p);
     }
 
-    std::vector<Run> runs;
-    runs.reserve(doc_.runs.size());
-    for (std::size_t i = 0; i < doc_.runs.size(); ++i) {
-        Run run = doc_.runs[i];
-        const std::size_t end = i + 1 < doc_.runs.size() ? doc_.runs[i + 1].start : size;
+    std::vector<Run> &runs = doc_.runs;
+    runs.reserve(runStarts_.size());
+    for (std::size_t i = 0; i < runStarts_.size(); ++i) {
+        Run run;
+        run.start = runStarts_[i];
+        const std::size_t end = i + 1 < runStarts_.size() ? runStarts_[i + 1] : size;
         if (run.start >= size)
             break;
         run.length = (end < size ? end : size) - run.start;
@@ -111,9 +114,8 @@ Document DocumentBuilder::finish(Alignment alignment, const std::map<int, FontEn
                 continue;
             }
         }
-        runs.push_back(run);
+        runs.push_back(std::move(run));
     }
-    doc_.runs = std::move(runs);
     return std::move(doc_);
 }
 

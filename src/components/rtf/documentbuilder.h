@@ -66,6 +66,7 @@ private:
 
     bool formatted_;
     Document doc_;
+    std::vector<std::size_t> runStarts_;  // the runs as read; resolved in finish()
     std::vector<RawFormat> runFormats_;
     std::size_t paragraphStart_ = 0;
     std::size_t markEnd_ = kNoMark;   // text size right after the last paragraph mark

@@ -1,6 +1,11 @@
 #include "components/rtf/rtfinterpreter.h"
 
 #include <algorithm>
+#include <cstdint>
+
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
 
 namespace rtf {
 namespace {
@@ -15,7 +20,23 @@ bool on(const Token &t) { return !t.hasParam || t.param != 0; }
 RtfInterpreter::RtfInterpreter(std::string_view data, bool formatted)
     : tokenizer_(data), builder_(formatted)
 {
-    builder_.text().reserve(data.size() / 2 < (64u << 20) ? data.size() / 2 : (64u << 20));
+    // The text never has more characters than the data has bytes; reserving that much
+    // (up to a limit) saves copying the text as it grows. Pages never written cost nothing.
+    std::u16string &text = builder_.text();
+    text.reserve(std::min<std::size_t>(data.size(), std::size_t(128) << 20));
+#if defined(__linux__)
+    // Large texts fill tens of megabytes of fresh memory; in huge pages that costs a few
+    // page faults instead of thousands.
+    const std::size_t hugePage = std::size_t(2) << 20;
+    const std::size_t capacityBytes = text.capacity() * sizeof(char16_t);
+    if (capacityBytes >= 4 * hugePage) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+        const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+        const std::uintptr_t last = (begin + capacityBytes) & ~(hugePage - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
 }
 
 Document RtfInterpreter::run()

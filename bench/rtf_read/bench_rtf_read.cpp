@@ -1,0 +1,45 @@
+// Throughput of the RTF reader on generated 20 MB documents.
+#include "rtfbenchdocuments.h"
+
+#include "components/rtf/rtfreader.h"
+
+#include <benchmark/benchmark.h>
+
+namespace {
+
+constexpr std::size_t kSize = 20u << 20;
+
+const std::string &textHeavy()
+{
+    static const std::string doc = rtfbench::textHeavyDocument(kSize);
+    return doc;
+}
+
+const std::string &pictureHeavy()
+{
+    static const std::string doc = rtfbench::pictureHeavyDocument(kSize);
+    return doc;
+}
+
+void readDocument(benchmark::State &state, const std::string &doc, rtf::ReadMode mode)
+{
+    for (auto _ : state) {
+        rtf::ReadResult result = rtf::read(doc, mode);
+        benchmark::DoNotOptimize(result.document.text.data());
+        if (!result.ok)
+            state.SkipWithError("the generated document did not read");
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * static_cast<std::int64_t>(doc.size()));
+}
+
+void BM_PlainText_TextHeavy(benchmark::State &state) { readDocument(state, textHeavy(), rtf::ReadMode::PlainText); }
+void BM_PlainText_PictureHeavy(benchmark::State &state) { readDocument(state, pictureHeavy(), rtf::ReadMode::PlainText); }
+void BM_Formatted_TextHeavy(benchmark::State &state) { readDocument(state, textHeavy(), rtf::ReadMode::Formatted); }
+
+} // namespace
+
+BENCHMARK(BM_PlainText_TextHeavy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainText_PictureHeavy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Formatted_TextHeavy)->Unit(benchmark::kMillisecond);
+
+BENCHMARK_MAIN();
