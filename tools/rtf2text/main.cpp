@@ -1,44 +1,141 @@
 // rtf2text FILE: prints the plain text of an RTF file as UTF-8 with LF line breaks.
 #include "components/rtf/rtfreader.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 namespace {
 
-bool readFile(const char *path, std::string &data)
+// The file's bytes: mapped when it is a regular file (no copy; the pages are read in
+// one go), else read.
+class InputFile
 {
-    std::FILE *f = std::fopen(path, "rb");
-    if (!f)
-        return false;
-    char buffer[1 << 16];
-    std::size_t n;
-    while ((n = std::fread(buffer, 1, sizeof buffer, f)) > 0)
-        data.append(buffer, n);
-    const bool ok = !std::ferror(f);
-    std::fclose(f);
-    return ok;
-}
-
-void appendUtf8(std::string &out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+public:
+    ~InputFile()
+    {
+        if (mapped_)
+            munmap(mapped_, size_);
     }
+
+    bool open(const char *path)
+    {
+        const int fd = ::open(path, O_RDONLY | O_CLOEXEC);
+        if (fd < 0)
+            return false;
+        struct stat st;
+        if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+            size_ = static_cast<std::size_t>(st.st_size);
+            void *p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            if (p != MAP_FAILED) {
+                mapped_ = p;
+                ::close(fd);
+                return true;
+            }
+        }
+        char buffer[1 << 16];
+        for (;;) {
+            const ssize_t n = ::read(fd, buffer, sizeof buffer);
+            if (n == 0)
+                break;
+            if (n < 0) {
+                if (errno == EINTR)
+                    continue;
+                const int error = errno;
+                ::close(fd);
+                errno = error;
+                return false;
+            }
+            copy_.append(buffer, static_cast<std::size_t>(n));
+        }
+        ::close(fd);
+        return true;
+    }
+
+    std::string_view data() const
+    {
+        return mapped_ ? std::string_view(static_cast<const char *>(mapped_), size_) : std::string_view(copy_);
+    }
+
+private:
+    void *mapped_ = nullptr;
+    std::size_t size_ = 0;
+    std::string copy_;
+};
+
+// UTF-8 to standard output through a fixed buffer.
+class Output
+{
+public:
+    bool put(std::uint32_t c)
+    {
+        if (used_ + 4 > sizeof buffer_ && !flush())
+            return false;
+        char *p = buffer_ + used_;
+        if (c < 0x80) {
+            *p++ = static_cast<char>(c);
+        } else if (c < 0x800) {
+            *p++ = static_cast<char>(0xC0 | (c >> 6));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            *p++ = static_cast<char>(0xE0 | (c >> 12));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        } else {
+            *p++ = static_cast<char>(0xF0 | (c >> 18));
+            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
+            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
+            *p++ = static_cast<char>(0x80 | (c & 0x3F));
+        }
+        used_ = static_cast<std::size_t>(p - buffer_);
+        return true;
+    }
+
+    bool flush()
+    {
+        std::size_t done = 0;
+        while (done < used_) {
+            const ssize_t n = ::write(STDOUT_FILENO, buffer_ + done, used_ - done);
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                return false;
+            done += static_cast<std::size_t>(n);
+        }
+        used_ = 0;
+        return true;
+    }
+
+private:
+    char buffer_[1 << 16];
+    std::size_t used_ = 0;
+};
+
+bool writeText(const std::u16string &text)
+{
+    Output out;
+    const std::size_t size = text.size();
+    for (std::size_t i = 0; i < size; ++i) {
+        std::uint32_t c = text[i];
+        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+            continue;
+        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < size && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
+            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
+        else if (c >= 0xD800 && c <= 0xDFFF)
+            c = 0xFFFD;
+        if (!out.put(c))
+            return false;
+    }
+    if (size > 0 && !out.put('\n'))
+        return false;
+    return out.flush();
 }
 
 } // namespace
@@ -49,33 +146,18 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "usage: rtf2text FILE\n");
         return 2;
     }
-    std::string data;
-    if (!readFile(argv[1], data)) {
+    InputFile file;
+    if (!file.open(argv[1])) {
         std::fprintf(stderr, "rtf2text: cannot read %s: %s\n", argv[1], std::strerror(errno));
         return 1;
     }
-    const rtf::ReadResult result = rtf::read(data, rtf::ReadMode::PlainText);
+    const rtf::ReadResult result = rtf::read(file.data(), rtf::ReadMode::PlainText);
     if (!result.ok) {
         std::fprintf(stderr, "rtf2text: %s: %s\n", argv[1], result.error.c_str());
         return 1;
     }
-    const std::u16string &text = result.document.text;
-    std::string out;
-    out.reserve(text.size() + text.size() / 4 + 1);
-    for (std::size_t i = 0; i < text.size(); ++i) {
-        std::uint32_t c = text[i];
-        if (c == u'\r' && i + 1 < text.size() && text[i + 1] == u'\n')
-            continue;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < text.size() && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        appendUtf8(out, c);
-    }
-    if (!text.empty())
-        out.push_back('\n');
-    if (std::fwrite(out.data(), 1, out.size(), stdout) != out.size() || std::fflush(stdout) != 0) {
-        std::fprintf(stderr, "rtf2text: cannot write the text\n");
+    if (!writeText(result.document.text)) {
+        std::fprintf(stderr, "rtf2text: cannot write the text: %s\n", std::strerror(errno));
         return 1;
     }
     return 0;
