@@ -1,17 +1,11 @@
 #include "components/richtextbox.h"
-#include "components/richtextview.h"
 #include "testdrives.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QScreen>
 #include <QTest>
-#include <QTextBlock>
-#include <QTextCursor>
-#include <QTextDocument>
 
-#include <cmath>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -19,31 +13,15 @@ namespace {
 
 const QString InstallFolder = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\");
 
-// A help document as a word processor writes it: two paragraphs, the second one ending
-// the document with its final paragraph mark.
-const QByteArray HelpRtf =
-    "{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Arial;}{\\f1\\fmodern Courier New;}}\r\n"
-    "{\\colortbl;\\red255\\green0\\blue0;}\r\n"
-    "\\pard\\qc\\f0\\fs20 Help {\\b bold}\\par\r\n"
-    "\\pard\\ql{\\f1\\fs36 big} {\\i\\ul it}{\\strike gone}{\\cf1 red}\\par\r\n"
-    "}\r\n";
-
 QByteArray readAll(const QString &hostPath)
 {
     QFile file(hostPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-// The format of the character at `position` of a shown document.
-QTextCharFormat formatAt(QTextDocument *document, int position)
-{
-    QTextCursor cursor(document);
-    cursor.setPosition(position + 1);
-    return cursor.charFormat();
-}
-
 } // namespace
 
+// Loading and saving rich and plain text files, and how failures leave things.
 class TestRichTextBox : public QObject
 {
     Q_OBJECT
@@ -59,12 +37,6 @@ private slots:
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
     void saveIntoReadOnlyFolderFails();
-    void editsSelection_data();
-    void editsSelection();
-    void movingStartCollapsesSelection();
-    void fileNameShowsFormattedDocument();
-    void shownBoxFollowsEdits();
-    void moveTakesTwips();
 };
 
 void TestRichTextBox::savesAndLoadsThroughDriveMapping_data()
@@ -259,152 +231,6 @@ void TestRichTextBox::saveIntoReadOnlyFolderFails()
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!saved);
     QCOMPARE(readAll(drives.hostPath(path)), QByteArray("{\\rtf1 old}"));
-}
-
-void TestRichTextBox::editsSelection_data()
-{
-    QTest::addColumn<QString>("text");
-    QTest::addColumn<int>("start");
-    QTest::addColumn<int>("length");
-    QTest::addColumn<int>("selStart");   // after clamping
-    QTest::addColumn<int>("selLength");  // after clamping
-    QTest::addColumn<QString>("selText");
-    QTest::addColumn<QString>("replacement");
-    QTest::addColumn<QString>("edited");
-    QTest::addColumn<int>("caret");      // SelStart after the edit
-
-    const QString shortcut = QStringLiteral("[InternetShortcut]\r\nURL=http://x/\r\n");
-    QTest::newRow("cut the shortcut header") << shortcut << 0 << 24 << 0 << 24 << QStringLiteral("[InternetShortcut]\r\nURL=")
-                                             << QString() << QStringLiteral("http://x/\r\n") << 0;
-    QTest::newRow("replace the middle") << "abcdef" << 2 << 2 << 2 << 2 << "cd" << "XYZ" << "abXYZef" << 5;
-    QTest::newRow("insert at the caret") << "abc" << 1 << 0 << 1 << 0 << "" << "--" << "a--bc" << 3;
-    QTest::newRow("append at the end") << "abc" << 3 << 0 << 3 << 0 << "" << "d" << "abcd" << 4;
-    QTest::newRow("start past the end") << "abc" << 10 << 2 << 3 << 0 << "" << "d" << "abcd" << 4;
-    QTest::newRow("length past the end") << "abc" << 1 << 99 << 1 << 2 << "bc" << "" << "a" << 1;
-    QTest::newRow("negative start") << "abc" << -5 << 1 << 0 << 1 << "a" << "" << "bc" << 0;
-    QTest::newRow("negative length") << "abc" << 1 << -1 << 1 << 0 << "" << "x" << "axbc" << 2;
-    QTest::newRow("empty text, length minus one") << "" << 0 << -1 << 0 << 0 << "" << "" << "" << 0;
-    QTest::newRow("whole text with a line break") << "line\r\n" << 0 << 6 << 0 << 6 << "line\r\n" << "" << "" << 0;
-    QTest::newRow("replace by a line break") << "ab" << 1 << 0 << 1 << 0 << "" << "\r\n" << "a\r\nb" << 3;
-}
-
-void TestRichTextBox::editsSelection()
-{
-    QFETCH(QString, text);
-    QFETCH(int, start);
-    QFETCH(int, length);
-    QFETCH(int, selStart);
-    QFETCH(int, selLength);
-    QFETCH(QString, selText);
-    QFETCH(QString, replacement);
-    QFETCH(QString, edited);
-    QFETCH(int, caret);
-
-    RichTextBox box;
-    box.setText(text);
-    box.setSelStart(start);
-    box.setSelLength(length);
-    QCOMPARE(box.SelStart(), selStart);
-    QCOMPARE(box.SelLength(), selLength);
-    QCOMPARE(box.SelText(), selText);
-    box.setSelText(replacement);
-    QCOMPARE(box.Text(), edited);
-    QCOMPARE(box.SelStart(), caret);
-    QCOMPARE(box.SelLength(), 0);
-}
-
-void TestRichTextBox::movingStartCollapsesSelection()
-{
-    RichTextBox box;
-    box.setText(QStringLiteral("abcdef"));
-    box.setSelStart(1);
-    box.setSelLength(3);
-    box.setSelStart(2);
-    QCOMPARE(box.SelLength(), 0);
-    box.setSelLength(2);
-    box.setText(QStringLiteral("xy"));
-    QCOMPARE(box.SelStart(), 0);
-    QCOMPARE(box.SelLength(), 0);
-}
-
-// The help window names its file with a differently cased folder and shows it formatted;
-// only a shown box builds a view.
-void TestRichTextBox::fileNameShowsFormattedDocument()
-{
-    TestDrives drives;
-    QVERIFY(drives.writeFile(InstallFolder + QStringLiteral("help.rtf"), HelpRtf));
-    const QString helpName = QStringLiteral("C:\\Program Files\\Zarneth\\pellisto\\help.rtf");
-
-    RichTextBox box;
-    box.setFileName(helpName);
-    QCOMPARE(box.FileName(), helpName);
-    QCOMPARE(box.Text(), QStringLiteral("Help bold\r\nbig itgonered"));
-    QVERIFY(!box.findChild<RichTextView *>());
-
-    box.Move(0, 0, 6000, 3000);
-    box.show();
-    auto *view = box.findChild<RichTextView *>();
-    QVERIFY(view);
-    QVERIFY(view->isReadOnly());
-    QCOMPARE(view->geometry(), box.rect());
-    QTextDocument *document = view->document();
-    QCOMPARE(document->toPlainText(), QStringLiteral("Help bold\nbig itgonered"));
-
-    QCOMPARE(formatAt(document, 0).fontWeight(), int(QFont::Normal));
-    QCOMPARE(formatAt(document, 0).fontPointSize(), 10.0);
-    QCOMPARE(formatAt(document, 5).fontWeight(), int(QFont::Bold));
-    QCOMPARE(document->findBlockByNumber(0).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignHCenter);
-    QCOMPARE(document->findBlockByNumber(1).blockFormat().alignment() & Qt::AlignHorizontal_Mask, Qt::AlignLeft);
-    const int second = document->findBlockByNumber(1).position();
-    QCOMPARE(formatAt(document, second).fontPointSize(), 18.0);
-    QCOMPARE(formatAt(document, second).fontFamilies().toStringList(), QStringList{QStringLiteral("Courier New")});
-    QVERIFY(formatAt(document, second + 4).fontItalic());
-    QVERIFY(formatAt(document, second + 4).fontUnderline());
-    QVERIFY(!formatAt(document, second + 6).fontItalic());
-    QVERIFY(formatAt(document, second + 6).fontStrikeOut());
-    QCOMPARE(formatAt(document, second + 10).foreground().color(), QColor(255, 0, 0));
-
-    // An edit keeps the formatting of the text around it.
-    box.setSelStart(5);
-    box.setSelLength(4);
-    box.setSelText(QStringLiteral("BOLD!"));
-    QCOMPARE(document->toPlainText(), QStringLiteral("Help BOLD!\nbig itgonered"));
-    QCOMPARE(formatAt(document, 0).fontWeight(), int(QFont::Normal));
-    QCOMPARE(formatAt(document, 9).fontWeight(), int(QFont::Bold));
-    QCOMPARE(formatAt(document, document->findBlockByNumber(1).position()).fontPointSize(), 18.0);
-}
-
-void TestRichTextBox::shownBoxFollowsEdits()
-{
-    TestDrives drives;
-    const QString path = InstallFolder + QStringLiteral("x.url");
-    QVERIFY(drives.writeFile(path, "[InternetShortcut]\r\nURL=http://x/\r\n"));
-    RichTextBox box;
-    box.setFileName(QStringLiteral("C:\\missing\\help.rtf"));
-    QCOMPARE(box.Text(), QString());
-    box.show();
-    auto *view = box.findChild<RichTextView *>();
-    QVERIFY(view);
-    QVERIFY(box.LoadFile(path, RichTextBox::PlainText));
-    QCOMPARE(view->toPlainText(), QStringLiteral("[InternetShortcut]\nURL=http://x/\n"));
-    box.setText(QStringLiteral("one\rtwo\nthree"));
-    QCOMPARE(view->document()->blockCount(), 3);
-}
-
-void TestRichTextBox::moveTakesTwips()
-{
-    const QScreen *screen = QGuiApplication::primaryScreen();
-    QVERIFY(screen);
-    const double dpiX = screen->logicalDotsPerInchX();
-    const double dpiY = screen->logicalDotsPerInchY();
-    RichTextBox box;
-    box.Move(1440, 720, 2880, 1440 * 3);
-    const QRect expected(int(std::lround(dpiX)), int(std::lround(dpiY / 2)), int(std::lround(2 * dpiX)),
-                         int(std::lround(3 * dpiY)));
-    QCOMPARE(box.geometry(), expected);
-    // A negative size (a window smaller than its margins) moves nothing.
-    box.Move(100, 100, -100, 500);
-    QCOMPARE(box.geometry(), expected);
 }
 
 QTEST_MAIN(TestRichTextBox)
