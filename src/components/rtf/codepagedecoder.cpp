@@ -94,7 +94,9 @@ std::unique_ptr<Table> buildTable(int codePage)
         iconv(cd, nullptr, nullptr, nullptr, nullptr);
         const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
         if (r == static_cast<std::size_t>(-1) || outPtr - outBytes != 2)
-            (*table)[b] = b < 0x80 ? static_cast<char16_t>(b) : kReplacement;
+            // Windows gives the five bytes that 1252 leaves undefined the C1 control of
+            // the same value.
+            (*table)[b] = (b < 0x80 || (codePage == 1252 && b < 0xA0)) ? static_cast<char16_t>(b) : kReplacement;
         else
             (*table)[b] = static_cast<char16_t>(static_cast<unsigned char>(outBytes[0])
                                                 | (static_cast<unsigned char>(outBytes[1]) << 8));

@@ -309,6 +309,7 @@ void RtfInterpreter::controlWord(const Token &t)
     case Keyword::Rdblquote: emit(0x201D); break;
     case Keyword::Zwj: emit(0x200D); break;
     case Keyword::Zwnj: emit(0x200C); break;
+    case Keyword::Zwbo: emit(0x200B); break;
     case Keyword::Ltrmark: emit(0x200E); break;
     case Keyword::Rtlmark: emit(0x200F); break;
     case Keyword::Chftn: footnoteMark(); break;

@@ -14,11 +14,11 @@ enum class Keyword : unsigned char {
     Fonttbl, Colortbl, Fcharset, Cpg, Red, Green, Blue,
     // destinations whose text is not part of the document
     SkipDestination,
-    Field, Fldinst, Fldrslt, Footnote, Ftnalt, Upr, Ud, Result,
+    Field, Fldinst, Fldrslt, Footnote, Upr, Ud,
     // characters
     Par, Line, Tab, Page, Sect, Cell, NestCell, Row, NestRow,
     Emdash, Endash, Emspace, Enspace, Qmspace, Bullet, Lquote, Rquote, Ldblquote, Rdblquote,
-    Zwj, Zwnj, Ltrmark, Rtlmark, Chftn, U, Uc, Bin,
+    Zwj, Zwnj, Zwbo, Ltrmark, Rtlmark, Chftn, U, Uc, Bin,
     // character formatting
     Plain, B, I, Ul, UlNone, UlStyle, Strike, Striked, F, Fs, Cf,
     // paragraph formatting

@@ -119,6 +119,7 @@ void tst_RtfReader::text_data()
     // Code pages.
     QTest::newRow("hex in 1252") << QByteArray("{\\rtf1\\ansi caf\\'e9 \\'80}") << QString::fromUtf16(u"caf\u00e9 \u20ac");
     QTest::newRow("hex inside a word") << QByteArray("{\\rtf1 ESP\\'cdRITO}") << QString::fromUtf16(u"ESP\u00cdRITO");
+    QTest::newRow("bytes 1252 leaves undefined") << QByteArray("{\\rtf1\\ansi \\'81\\'8d\\'9d}") << QString::fromUtf16(u"\u0081\u008d\u009d");
     QTest::newRow("raw 8-bit byte") << QByteArray("{\\rtf1\\ansi caf\xe9}") << QString::fromUtf16(u"caf\u00e9");
     QTest::newRow("ansicpg1251") << QByteArray("{\\rtf1\\ansi\\ansicpg1251 \\'c0\\'e1}") << QString::fromUtf16(u"\u0410\u0431");
     QTest::newRow("ansicpg1250") << QByteArray("{\\rtf1\\ansi\\ansicpg1250 \\'c8l\\'e1nek}") << QString::fromUtf16(u"\u010cl\u00e1nek");
@@ -188,6 +189,10 @@ void tst_RtfReader::text_data()
     QTest::newRow("upr takes the Unicode version")
         << QByteArray("{\\rtf1 {\\upr{ansi}{\\*\\ud{uni\\u945?}}}x}") << QString::fromUtf16(u"uni\u03b1x");
     QTest::newRow("generator") << QByteArray("{\\rtf1{\\*\\generator Msftedit 5.41;}x}") << "x";
+    QTest::newRow("old list numbering text")
+        << QByteArray("{\\rtf1{\\pnseclvl1\\pnucrm{\\pntxta .}}{\\pntxtb (}x}") << "x";
+    QTest::newRow("nested table fallback")
+        << QByteArray("{\\rtf1 a\\nestcell{\\nonesttables a\\par}b}") << "a\r\nb";
     QTest::newRow("annotation") << QByteArray("{\\rtf1 a{\\*\\atnid J}{\\annotation note}b}") << "ab";
 }
 
