@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QToolButton>
 
+#include <algorithm>
+
 namespace {
 struct ButtonSpec {
     const char *key;
@@ -28,14 +30,13 @@ constexpr ButtonSpec Buttons[] = {
 };
 
 const char NoToolTipProperty[] = "pellistoNoToolTip";
+constexpr int LargeIcons = 32;
+constexpr int SmallIcons = 16;
+constexpr int Margin = 2;
 } // namespace
 
-BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QToolBar(parent)
+BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QWidget(parent)
 {
-    setMovable(false);
-    setFloatable(false);
-    setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    setIconSize(QSize(32, 32));
     setAutoFillBackground(true);
 
     for (const ButtonSpec &spec : Buttons) {
@@ -46,9 +47,14 @@ BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QTool
         if (spec.toolTip)
             action->setToolTip(QString::fromLatin1(spec.toolTip));
         addAction(action);
+        connect(action, &QAction::triggered, this, [this, action] { emit actionTriggered(action); });
 
-        QWidget *buttonWidget = widgetForAction(action);
+        auto *buttonWidget = new QToolButton(this);
         buttonWidget->setObjectName(key + QLatin1String("Button"));
+        buttonWidget->setDefaultAction(action);
+        buttonWidget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        buttonWidget->setAutoRaise(true);
+        buttonWidget->setFocusPolicy(Qt::NoFocus);
         if (!spec.caption)
             buttonWidget->setAccessibleName(QString::fromLatin1(spec.toolTip));
         if (!spec.toolTip) {
@@ -56,7 +62,9 @@ BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QTool
             buttonWidget->setProperty(NoToolTipProperty, true);
             buttonWidget->installEventFilter(this);
         }
+        m_buttons.append(buttonWidget);
     }
+    arrangeButtons();
 }
 
 QAction *BrowserToolBar::button(const QString &key) const
@@ -69,6 +77,15 @@ QAction *BrowserToolBar::button(const QString &key) const
     return nullptr;
 }
 
+QToolButton *BrowserToolBar::widgetForAction(const QAction *action) const
+{
+    for (QToolButton *buttonWidget : m_buttons) {
+        if (buttonWidget->defaultAction() == action)
+            return buttonWidget;
+    }
+    return nullptr;
+}
+
 void BrowserToolBar::addImages(ImageList &images)
 {
     for (const ButtonSpec &spec : Buttons) {
@@ -77,9 +94,58 @@ void BrowserToolBar::addImages(ImageList &images)
     }
 }
 
+void BrowserToolBar::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    arrangeButtons();
+}
+
+void BrowserToolBar::arrangeButtons()
+{
+    if (!placeButtons(LargeIcons))
+        placeButtons(SmallIcons);
+}
+
+bool BrowserToolBar::placeButtons(int iconSize)
+{
+    m_iconSize = iconSize;
+    int buttonHeight = 0;
+    for (QToolButton *buttonWidget : std::as_const(m_buttons)) {
+        buttonWidget->setIconSize(QSize(iconSize, iconSize));
+        buttonHeight = std::max(buttonHeight, buttonWidget->sizeHint().height());
+    }
+
+    int x = Margin;
+    int rows = 1;
+    QList<QRect> places;
+    for (QToolButton *buttonWidget : std::as_const(m_buttons)) {
+        const int buttonWidth = buttonWidget->sizeHint().width();
+        if (x > Margin && x + buttonWidth > width() - Margin) {
+            x = Margin;
+            ++rows;
+        }
+        places.append(QRect(x, 0, buttonWidth, buttonHeight).translated(0, (rows - 1) * buttonHeight));
+        x += buttonWidth;
+    }
+    if (rows > 1 && iconSize != SmallIcons)
+        return false;
+
+    // Rows share the bar's fixed height, giving up some padding if need be; rows that
+    // still do not fit are cut off below. What is left over is split above and below.
+    const int tightest = iconSize + fontMetrics().height() + 2;
+    const int rowHeight = std::clamp(height() / rows, std::min(tightest, buttonHeight), buttonHeight);
+    const int top = std::max(0, (height() - rows * rowHeight) / 2);
+    for (int i = 0; i < m_buttons.size(); ++i) {
+        const QRect place = places.at(i);
+        const int row = place.y() / buttonHeight;
+        m_buttons.at(i)->setGeometry(place.x(), top + row * rowHeight, place.width(), rowHeight);
+    }
+    return rows == 1;
+}
+
 bool BrowserToolBar::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::ToolTip && watched->property(NoToolTipProperty).toBool())
         return true;
-    return QToolBar::eventFilter(watched, event);
+    return QWidget::eventFilter(watched, event);
 }

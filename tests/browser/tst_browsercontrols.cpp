@@ -1,6 +1,7 @@
 #include "browser/addresscombobox.h"
 #include "browser/browsertoolbar.h"
 #include "browser/imagelist.h"
+#include "platform/twips.h"
 
 #include <QAction>
 #include <QHelpEvent>
@@ -18,6 +19,9 @@ private slots:
     void toolBarButtons();
     void toolBarKeysAreExact();
     void buttonsWithoutToolTipShowNone();
+    void everyButtonShowsAtTheLayoutWidth_data();
+    void everyButtonShowsAtTheLayoutWidth();
+    void clickReportsTheButton();
 
     void enterKeepsTypedTextThatMatchesAnEntry_data();
     void enterKeepsTypedTextThatMatchesAnEntry();
@@ -64,7 +68,7 @@ void TestBrowserControls::toolBarButtons()
     QVERIFY(!action->icon().isNull());
     QVERIFY(!action->icon().pixmap(32, 32).isNull());
     QCOMPARE(action->icon().cacheKey(), images.icon(key).cacheKey());
-    auto *button = qobject_cast<QToolButton *>(toolBar.widgetForAction(action));
+    QToolButton *button = toolBar.widgetForAction(action);
     QVERIFY(button);
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
     if (!toolTip.isEmpty())
@@ -104,6 +108,50 @@ void TestBrowserControls::buttonsWithoutToolTipShowNone()
     QCOMPARE(toolTipOf(QStringLiteral("Question")), QString());
     QCOMPARE(toolTipOf(QStringLiteral("Search")), QStringLiteral("Search The Web"));
     QCOMPARE(toolTipOf(QStringLiteral("StartPage")), QStringLiteral("New Web Page"));
+}
+
+void TestBrowserControls::everyButtonShowsAtTheLayoutWidth_data()
+{
+    QTest::addColumn<int>("width");
+    QTest::addColumn<int>("iconSize");
+    QTest::newRow("restored window") << Twips::toPixelsX(6540) << 16;
+    QTest::newRow("maximised window") << 1200 << 32;
+}
+
+// The bar's height is fixed; its buttons wrap rather than hide.
+void TestBrowserControls::everyButtonShowsAtTheLayoutWidth()
+{
+    QFETCH(int, width);
+    QFETCH(int, iconSize);
+    ImageList images;
+    BrowserToolBar::addImages(images);
+    BrowserToolBar toolBar(images);
+    toolBar.resize(width, Twips::toPixelsY(1170));
+    toolBar.show();
+
+    QCOMPARE(toolBar.iconSize(), iconSize);
+    QRegion taken;
+    for (QAction *action : toolBar.actions()) {
+        QToolButton *button = toolBar.widgetForAction(action);
+        QVERIFY(button->isVisible());
+        QVERIFY2(toolBar.rect().contains(button->geometry()), qPrintable(action->objectName()));
+        QVERIFY2(!taken.intersects(button->geometry()), qPrintable(action->objectName()));
+        taken += button->geometry();
+        QCOMPARE(button->iconSize(), QSize(iconSize, iconSize));
+    }
+}
+
+void TestBrowserControls::clickReportsTheButton()
+{
+    ImageList images;
+    BrowserToolBar::addImages(images);
+    BrowserToolBar toolBar(images);
+    toolBar.resize(1200, 80);
+    toolBar.show();
+    QSignalSpy clicked(&toolBar, &BrowserToolBar::actionTriggered);
+    QTest::mouseClick(toolBar.widgetForAction(toolBar.button(QStringLiteral("Refresh"))), Qt::LeftButton);
+    QCOMPARE(clicked.size(), 1);
+    QCOMPARE(clicked.at(0).at(0).value<QAction *>(), toolBar.button(QStringLiteral("Refresh")));
 }
 
 void TestBrowserControls::enterKeepsTypedTextThatMatchesAnEntry_data()
