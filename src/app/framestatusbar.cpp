@@ -3,6 +3,7 @@
 #include "platform/twips.h"
 
 #include <QDateTime>
+#include <QEvent>
 #include <QLabel>
 #include <QLocale>
 #include <QTimer>
@@ -41,19 +42,26 @@ FrameStatusBar::FrameStatusBar(LockKeys *lockKeys, QWidget *parent)
 {
     setObjectName(QStringLiteral("StatusBar1"));
     setMinimumHeight(Twips::toPixelsY(255));
-    // The panels keep their widths and are cut off at a narrow window's edge; they must
-    // not hold the window wide.
-    setMinimumWidth(1);
+    // The panels keep their widths and are cut off at a narrow window's edge instead of
+    // holding the window wide or squeezing their texts: they sit on a strip without a
+    // layout that may become as narrow as the window.
+    m_strip = new QWidget(this);
+    m_strip->setMinimumWidth(0);
+    m_strip->installEventFilter(this);
+    addWidget(m_strip, 1);
+    int stripHeight = 0;
     for (int i = 0; i < 7; ++i) {
-        auto *label = new QLabel(QString::fromLatin1(Panels[i].text), this);
+        auto *label = new QLabel(QString::fromLatin1(Panels[i].text), m_strip);
         label->setObjectName(QString::fromLatin1(Panels[i].name));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
         label->setFixedWidth(Twips::toPixelsX(Panels[i].widthTwips));
         label->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setIndent(3);
-        addWidget(label);
         m_panels[i] = label;
+        stripHeight = qMax(stripHeight, label->sizeHint().height());
     }
+    m_strip->setMinimumHeight(stripHeight);
+    placePanels();
 
     for (LockKeys::Key key : {LockKeys::Caps, LockKeys::Num, LockKeys::Insert, LockKeys::Scroll})
         showKeyState(key, m_lockKeys->isOn(key));
@@ -77,6 +85,47 @@ int FrameStatusBar::msecsToNextMinute(const QTime &now)
     return 60000 - intoMinute + BoundaryMargin;
 }
 
+bool FrameStatusBar::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_strip && event->type() == QEvent::Resize)
+        placePanels();
+    return QStatusBar::eventFilter(watched, event);
+}
+
+void FrameStatusBar::placePanels()
+{
+    int left = 0;
+    for (QLabel *label : m_panels) {
+        label->setGeometry(left, 0, label->width(), m_strip->height());
+        left += label->width() + 2;
+    }
+}
+
+QString FrameStatusBar::withoutSeconds(const QString &timeFormat)
+{
+    const auto isSeparator = [](QChar c) { return !c.isLetter() && c != QLatin1Char('\''); };
+    QString result;
+    bool quoted = false;
+    bool leading = false; // a dropped field opened the format: its separator goes too
+    for (int i = 0; i < timeFormat.size(); ++i) {
+        const QChar c = timeFormat.at(i);
+        if (c == QLatin1Char('\'')) {
+            quoted = !quoted;
+        } else if (!quoted && (c == QLatin1Char('s') || c == QLatin1Char('z'))) {
+            // Drop the field with the separator that led to it.
+            while (!result.isEmpty() && isSeparator(result.back()))
+                result.chop(1);
+            leading = result.isEmpty();
+            continue;
+        } else if (leading && !quoted && isSeparator(c)) {
+            continue;
+        }
+        leading = false;
+        result.append(c);
+    }
+    return result;
+}
+
 void FrameStatusBar::showKeyState(LockKeys::Key key, bool on)
 {
     QLabel *label = panel(panelOf(key));
@@ -92,7 +141,7 @@ void FrameStatusBar::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
-    m_panels[5]->setText(locale.toString(now.time(), QLocale::ShortFormat));
+    m_panels[5]->setText(locale.toString(now.time(), withoutSeconds(locale.timeFormat(QLocale::ShortFormat))));
     m_panels[6]->setText(locale.toString(now.date(), QLocale::ShortFormat));
     m_clock->start(msecsToNextMinute(now.time()));
 }

@@ -22,14 +22,22 @@ public:
     // The timer that refreshes the time and date at each minute boundary.
     QTimer *clockTimer() const { return m_clock; }
 
+    // A time format without its seconds: the clock changes once a minute.
+    // "HH:mm:ss" becomes "HH:mm", "h:mm:ss AP" becomes "h:mm AP".
+    static QString withoutSeconds(const QString &timeFormat);
     // Milliseconds from now until just past the next full minute.
     static int msecsToNextMinute(const QTime &now);
 
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
 private:
+    void placePanels();
     void showKeyState(LockKeys::Key key, bool on);
     void updateClock();
 
     LockKeys *m_lockKeys = nullptr;
+    QWidget *m_strip = nullptr;
     QLabel *m_panels[7] = {};
     QTimer *m_clock = nullptr;
 };

@@ -7,7 +7,7 @@
 #include <QSvgRenderer>
 
 namespace {
-constexpr double PictureOpacity = 0.18;
+constexpr double PictureOpacity = 0.15;
 }
 
 MdiWorkspace::MdiWorkspace(QWidget *parent)
@@ -35,7 +35,7 @@ void MdiWorkspace::paintBackground()
     pixmap.fill(palette().color(QPalette::Dark));
     QSvgRenderer picture(QStringLiteral(":/pellisto/workspace.svg"));
     if (picture.isValid()) {
-        const int side = qMin(area.width(), area.height()) * 2 / 3;
+        const int side = qMin(area.width(), area.height()) / 2;
         const QRect place(area.width() - side - side / 10, area.height() - side - side / 10, side, side);
         QPainter painter(&pixmap);
         painter.setOpacity(PictureOpacity);

@@ -16,6 +16,8 @@ private slots:
     void keyPanelFollowsKeyState();
     void keyPanelsStartFromCurrentState();
     void clockShowsSystemTimeAndDate();
+    void withoutSeconds_data();
+    void withoutSeconds();
     void clockWakesAtMinuteBoundary_data();
     void clockWakesAtMinuteBoundary();
 
@@ -48,6 +50,14 @@ void tst_FrameStatusBar::panels()
     for (int number = 1; number < 7; ++number)
         QVERIFY(bar.panel(number)->geometry().right() < bar.panel(number + 1)->geometry().left());
     QVERIFY(bar.height() >= Twips::toPixelsY(255));
+
+    // A narrow bar cuts the panels off at its edge; it does not squeeze them.
+    bar.setMinimumWidth(0);
+    bar.resize(200, bar.height());
+    QTRY_COMPARE(bar.width(), 200);
+    for (int number = 1; number <= 7; ++number)
+        QCOMPARE(bar.panel(number)->width(), Twips::toPixelsX(widths[number - 1]));
+    QVERIFY(bar.minimumSizeHint().width() < 200);
 }
 
 void tst_FrameStatusBar::keyPanelFollowsKeyState_data()
@@ -101,8 +111,9 @@ void tst_FrameStatusBar::clockShowsSystemTimeAndDate()
     FrameStatusBar bar(&keys);
     const QDateTime after = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
-    const QStringList times = {locale.toString(before.time(), QLocale::ShortFormat),
-                               locale.toString(after.time(), QLocale::ShortFormat)};
+    const QString format = FrameStatusBar::withoutSeconds(locale.timeFormat(QLocale::ShortFormat));
+    QVERIFY(!format.contains(QLatin1Char('s')));
+    const QStringList times = {locale.toString(before.time(), format), locale.toString(after.time(), format)};
     const QStringList dates = {locale.toString(before.date(), QLocale::ShortFormat),
                                locale.toString(after.date(), QLocale::ShortFormat)};
     QVERIFY2(times.contains(bar.panel(6)->text()), qPrintable(bar.panel(6)->text()));
@@ -114,6 +125,26 @@ void tst_FrameStatusBar::clockShowsSystemTimeAndDate()
     const int remaining = clock->remainingTime();
     QVERIFY(remaining > 0);
     QVERIFY2(remaining <= FrameStatusBar::msecsToNextMinute(before.time()), qPrintable(QString::number(remaining)));
+}
+
+void tst_FrameStatusBar::withoutSeconds_data()
+{
+    QTest::addColumn<QString>("format");
+    QTest::addColumn<QString>("expected");
+    QTest::newRow("24 hours") << "HH:mm:ss" << "HH:mm";
+    QTest::newRow("12 hours") << "h:mm:ss AP" << "h:mm AP";
+    QTest::newRow("dots") << "HH.mm.ss" << "HH.mm";
+    QTest::newRow("milliseconds") << "H:mm:ss.zzz" << "H:mm";
+    QTest::newRow("no seconds") << "h:mm ap" << "h:mm ap";
+    QTest::newRow("quoted text kept") << "HH:mm:ss 'Uhr's" << "HH:mm 'Uhr'";
+    QTest::newRow("seconds first") << "ss:mm" << "mm";
+}
+
+void tst_FrameStatusBar::withoutSeconds()
+{
+    QFETCH(QString, format);
+    QFETCH(QString, expected);
+    QCOMPARE(FrameStatusBar::withoutSeconds(format), expected);
 }
 
 void tst_FrameStatusBar::clockWakesAtMinuteBoundary_data()

@@ -143,12 +143,12 @@ void tst_frmMain::startState()
     // The work area is painted: the workspace colour with the picture drawn over it.
     const QImage background = m_frame->mdiArea()->background().textureImage();
     QCOMPARE(background.size(), m_frame->mdiArea()->viewport()->size());
-    const QColor workspace = m_frame->mdiArea()->palette().color(QPalette::Dark);
-    QCOMPARE(background.pixelColor(1, 1), workspace);
+    const QRgb workspace = m_frame->mdiArea()->palette().color(QPalette::Dark).rgb();
+    QCOMPARE(background.pixel(1, 1), workspace);
     bool pictureDrawn = false;
     for (int x = background.width() / 2; x < background.width() && !pictureDrawn; x += 3) {
         for (int y = background.height() / 2; y < background.height() && !pictureDrawn; y += 3)
-            pictureDrawn = background.pixelColor(x, y) != workspace;
+            pictureDrawn = background.pixel(x, y) != workspace;
     }
     QVERIFY(pictureDrawn);
 }
