@@ -97,6 +97,7 @@ void frmBrowser::createControls()
     cboAddress = new AddressComboBox(picAddress);
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
     cboAddress->setGeometry(twipsRect(0, 360, 3795, 315));
+    lblAddress->setBuddy(cboAddress);
 
     Combo3 = new QComboBox(picAddress);
     Combo3->setObjectName(QStringLiteral("Combo3"));

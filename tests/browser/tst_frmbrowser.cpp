@@ -10,6 +10,7 @@
 
 #include <QAction>
 #include <QComboBox>
+#include <QDir>
 #include <QFile>
 #include <QFrame>
 #include <QLabel>
@@ -48,6 +49,8 @@ public:
     QMdiArea *mdiArea = new QMdiArea;
     QAction *statusItem = new QAction(QStringLiteral("Status Bar"), this);
 };
+
+enum StartPageKind { NoFile, AFile, AFolder };
 
 QByteArray rtf(const QByteArray &body)
 {
@@ -172,21 +175,24 @@ void TestFrmBrowser::startPageIsNavigated()
 void TestFrmBrowser::startPageGivesNothing_data()
 {
     QTest::addColumn<QByteArray>("file");
-    QTest::addColumn<bool>("exists");
+    QTest::addColumn<int>("kind");
 
-    QTest::newRow("missing") << QByteArray() << false;
-    QTest::newRow("empty file") << QByteArray() << true;
-    QTest::newRow("empty document") << rtf("") << true;
-    QTest::newRow("plain text") << QByteArray("www.example.com\r\n") << true;
-    QTest::newRow("html") << QByteArray("<html><body>www.example.com</body></html>") << true;
+    QTest::newRow("missing") << QByteArray() << int(NoFile);
+    QTest::newRow("a folder of that name") << QByteArray() << int(AFolder);
+    QTest::newRow("empty file") << QByteArray() << int(AFile);
+    QTest::newRow("empty document") << rtf("") << int(AFile);
+    QTest::newRow("plain text") << QByteArray("www.example.com\r\n") << int(AFile);
+    QTest::newRow("html") << QByteArray("<html><body>www.example.com</body></html>") << int(AFile);
 }
 
 void TestFrmBrowser::startPageGivesNothing()
 {
     QFETCH(QByteArray, file);
-    QFETCH(bool, exists);
-    if (exists)
+    QFETCH(int, kind);
+    if (kind == AFile)
         QVERIFY(m_drives->writeFile(StartPage, file));
+    else if (kind == AFolder)
+        QVERIFY(QDir().mkpath(m_drives->hostPath(StartPage)));
 
     QMdiArea area;
     area.show();
@@ -498,8 +504,12 @@ void TestFrmBrowser::closingAllWindowsOfTheFrame()
 
 void TestFrmBrowser::closingWithoutAFrame()
 {
+    QVERIFY(m_drives->writeFile(StartPage, rtf("www.example.com")));
     frmBrowser window(nullptr);
-    window.show();
+    window.Form_Load();
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMaximized());
+    QCOMPARE(fakeOf(&window)->navigatedAddresses(), QStringList{QStringLiteral("www.example.com")});
     QVERIFY(window.close());
     QVERIFY(!window.isVisible());
 }
