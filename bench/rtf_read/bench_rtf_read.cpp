@@ -1,4 +1,4 @@
-// Throughput of the RTF reader on generated 20 MB documents.
+// Throughput of the RTF reader on generated 20 MB documents, and on a 200 MB one.
 #include "rtfbenchdocuments.h"
 
 #include "components/rtf/rtfreader.h"
@@ -21,6 +21,13 @@ const std::string &pictureHeavy()
     return doc;
 }
 
+// Ten times the size: the time per byte must stay the same.
+const std::string &largeTextHeavy()
+{
+    static const std::string doc = rtfbench::textHeavyDocument(10 * kSize);
+    return doc;
+}
+
 void readDocument(benchmark::State &state, const std::string &doc, rtf::ReadMode mode)
 {
     for (auto _ : state) {
@@ -35,11 +42,13 @@ void readDocument(benchmark::State &state, const std::string &doc, rtf::ReadMode
 void BM_PlainText_TextHeavy(benchmark::State &state) { readDocument(state, textHeavy(), rtf::ReadMode::PlainText); }
 void BM_PlainText_PictureHeavy(benchmark::State &state) { readDocument(state, pictureHeavy(), rtf::ReadMode::PlainText); }
 void BM_Formatted_TextHeavy(benchmark::State &state) { readDocument(state, textHeavy(), rtf::ReadMode::Formatted); }
+void BM_PlainText_TextHeavy200MB(benchmark::State &state) { readDocument(state, largeTextHeavy(), rtf::ReadMode::PlainText); }
 
 } // namespace
 
 BENCHMARK(BM_PlainText_TextHeavy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_PlainText_PictureHeavy)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Formatted_TextHeavy)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PlainText_TextHeavy200MB)->Unit(benchmark::kMillisecond)->Iterations(3);
 
 BENCHMARK_MAIN();

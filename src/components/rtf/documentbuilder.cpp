@@ -1,6 +1,34 @@
 #include "components/rtf/documentbuilder.h"
 
+#if defined(__linux__)
+#include <sys/mman.h>
+#endif
+
+#include <algorithm>
+#include <cstdint>
+
 namespace rtf {
+
+void DocumentBuilder::reserve(std::size_t characters)
+{
+    std::u16string &text = doc_.text;
+    if (characters <= text.capacity())
+        return;
+    text.reserve(characters);
+#if defined(__linux__)
+    // Large texts fill tens of megabytes of fresh memory; in huge pages that costs a few
+    // page faults instead of thousands.
+    const std::size_t hugePage = std::size_t(2) << 20;
+    const std::size_t bytes = text.capacity() * sizeof(char16_t);
+    if (bytes >= 4 * hugePage) {
+        const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
+        const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
+        const std::uintptr_t last = (begin + bytes) & ~(hugePage - 1);
+        if (last > first)
+            madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
+    }
+#endif
+}
 
 void DocumentBuilder::useFormat(const RawFormat &f)
 {
@@ -29,6 +57,8 @@ void DocumentBuilder::appendAscii(const char *bytes, std::size_t size)
 {
     // Widened through a buffer on the stack: resize() would first fill the text with zeros.
     char16_t buffer[512];
+    if (doc_.text.size() + size > doc_.text.capacity())
+        reserve(std::max(doc_.text.capacity() * 2, doc_.text.size() + size));
     while (size > 0) {
         const std::size_t n = size < 512 ? size : 512;
         for (std::size_t i = 0; i < n; ++i)
@@ -42,6 +72,8 @@ void DocumentBuilder::appendAscii(const char *bytes, std::size_t size)
 
 void DocumentBuilder::lineBreak()
 {
+    if (doc_.text.size() + 2 > doc_.text.capacity())
+        reserve(doc_.text.size() * 2 + 16);
     doc_.text.append(u"\r\n");
     markEnd_ = kNoMark;
 }
@@ -55,6 +87,8 @@ void DocumentBuilder::paragraphMark(Alignment alignment)
         p.alignment = alignment;
         doc_.paragraphs.push_back(p);
     }
+    if (doc_.text.size() + 2 > doc_.text.capacity())
+        reserve(doc_.text.size() * 2 + 16);
     doc_.text.append(u"\r\n");
     paragraphStart_ = doc_.text.size();
     markEnd_ = doc_.text.size();
@@ -66,6 +100,9 @@ Document DocumentBuilder::finish(Alignment alignment, const std::map<int, FontEn
     const bool endsWithMark = markEnd_ == doc_.text.size() && markEnd_ >= 2;
     if (endsWithMark)
         doc_.text.resize(doc_.text.size() - 2);
+    // The room reserved for text is sized by the data; pictures leave most of it unused.
+    if (doc_.text.capacity() > 2 * doc_.text.size() + (std::size_t(1) << 20))
+        doc_.text.shrink_to_fit();
     if (!formatted_)
         return std::move(doc_);
 

@@ -49,9 +49,17 @@ public:
     bool formatted() const { return formatted_; }
     std::u16string &text() { return doc_.text; }
 
+    // Room for this many characters of text without copying it again.
+    void reserve(std::size_t characters);
     // Call before appending text written with format f.
     void useFormat(const RawFormat &f);
-    void append(char16_t c) { doc_.text.push_back(c); markEnd_ = kNoMark; }
+    void append(char16_t c)
+    {
+        if (doc_.text.size() == doc_.text.capacity())
+            reserve(doc_.text.size() * 2 + 16);
+        doc_.text.push_back(c);
+        markEnd_ = kNoMark;
+    }
     void appendAscii(const char *bytes, std::size_t size);
     void lineBreak();
     bool atParagraphStart() const { return markEnd_ == doc_.text.size(); }

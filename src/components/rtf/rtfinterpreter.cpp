@@ -1,11 +1,6 @@
 #include "components/rtf/rtfinterpreter.h"
 
 #include <algorithm>
-#include <cstdint>
-
-#if defined(__linux__)
-#include <sys/mman.h>
-#endif
 
 namespace rtf {
 namespace {
@@ -22,21 +17,9 @@ RtfInterpreter::RtfInterpreter(std::string_view data, bool formatted)
 {
     // The text never has more characters than the data has bytes; reserving that much
     // (up to a limit) saves copying the text as it grows. Pages never written cost nothing.
-    std::u16string &text = builder_.text();
-    text.reserve(std::min<std::size_t>(data.size(), std::size_t(128) << 20));
-#if defined(__linux__)
-    // Large texts fill tens of megabytes of fresh memory; in huge pages that costs a few
-    // page faults instead of thousands.
-    const std::size_t hugePage = std::size_t(2) << 20;
-    const std::size_t capacityBytes = text.capacity() * sizeof(char16_t);
-    if (capacityBytes >= 4 * hugePage) {
-        const auto begin = reinterpret_cast<std::uintptr_t>(text.data());
-        const std::uintptr_t first = (begin + hugePage - 1) & ~(hugePage - 1);
-        const std::uintptr_t last = (begin + capacityBytes) & ~(hugePage - 1);
-        if (last > first)
-            madvise(reinterpret_cast<void *>(first), last - first, MADV_HUGEPAGE);
-    }
-#endif
+    // The text never has more characters than the data has bytes; room for all of it at
+    // once saves copying a large text as it grows.
+    builder_.reserve(std::min<std::size_t>(data.size(), std::size_t(1024) << 20));
 }
 
 Document RtfInterpreter::run()
