@@ -159,10 +159,10 @@ void tst_frmsplash::staysOnKeyWithoutCharacter_data()
 void tst_frmsplash::staysOnKeyWithoutCharacter()
 {
     QFETCH(int, key);
-    frmsplash *splash = showSplash();
+    const QPointer<frmsplash> splash = showSplash();
     QTest::keyClick(splash, Qt::Key(key));
     QTest::qWait(50);
-    QCOMPARE(frmsplash::existing(), splash);
+    QVERIFY2(frmsplash::existing() == splash.data() && splash, "the splash window closed");
     QVERIFY(splash->isVisible());
     QVERIFY(!frmMain::existing());
 }
@@ -193,8 +193,8 @@ void tst_frmsplash::staysOnClickOutsideFrameSurface_data()
 void tst_frmsplash::staysOnClickOutsideFrameSurface()
 {
     QFETCH(QString, target);
-    frmsplash *splash = showSplash();
-    QWidget *widget = splash;
+    const QPointer<frmsplash> splash = showSplash();
+    QWidget *widget = splash.data();
     QPoint point(2, splash->height() / 2);
     if (!target.isEmpty()) {
         widget = splash->findChild<QWidget *>(target);
@@ -206,7 +206,7 @@ void tst_frmsplash::staysOnClickOutsideFrameSurface()
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
     QTest::qWait(50);
-    QCOMPARE(frmsplash::existing(), splash);
+    QVERIFY2(frmsplash::existing() == splash.data() && splash, "the splash window closed");
     QVERIFY(splash->isVisible());
     QVERIFY(!frmMain::existing());
 }
@@ -262,7 +262,7 @@ void tst_frmsplash::aboutWhileSplashOpenOnlyRaises()
 
     frame->activateWindow();
     about->trigger();
-    QCOMPARE(frmsplash::existing(), splash);
+    QVERIFY(frmsplash::existing() == splash);
     // The timer kept counting.
     QVERIFY(splash->Timer1()->remainingTime() <= remaining);
     QTRY_COMPARE(QApplication::activeWindow(), splash);
