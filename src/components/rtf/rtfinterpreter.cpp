@@ -15,8 +15,6 @@ bool on(const Token &t) { return !t.hasParam || t.param != 0; }
 RtfInterpreter::RtfInterpreter(std::string_view data, bool formatted)
     : tokenizer_(data), builder_(formatted)
 {
-    // The text never has more characters than the data has bytes; reserving that much
-    // (up to a limit) saves copying the text as it grows. Pages never written cost nothing.
     // The text never has more characters than the data has bytes; room for all of it at
     // once saves copying a large text as it grows.
     builder_.reserve(std::min<std::size_t>(data.size(), std::size_t(1024) << 20));
@@ -60,10 +58,10 @@ Document RtfInterpreter::run()
         highSurrogate_ = 0;
         builder_.append(u'?');
     }
-    if (fonts_.empty() == false && builder_.formatted())
-        resolveFontNames();
+    if (builder_.formatted())
+        tables_.resolveFontNames();
     const Alignment alignment = states_.empty() ? finalAlignment_ : states_.back().alignment;
-    return builder_.finish(alignment, fonts_, colors_, defaultFont_);
+    return builder_.finish(alignment, tables_.fonts(), tables_.colors(), tables_.defaultFont());
 }
 
 void RtfInterpreter::groupStart()
@@ -71,7 +69,7 @@ void RtfInterpreter::groupStart()
     charsToSkip_ = 0;
     if (states_.empty()) {
         State root;
-        root.decoder = decoderFor(documentCodePage_);
+        root.decoder = tables_.documentDecoder();
         states_.push_back(root);
     } else {
         states_.push_back(states_.back());
@@ -84,12 +82,19 @@ bool RtfInterpreter::groupEnd()
     if (states_.empty())
         return false;
     if (states_.back().destination == Destination::FontTable)
-        finishFontName();
+        tables_.endFontName();
     if (states_.size() == 1)
         finalAlignment_ = states_.back().alignment;
     states_.pop_back();
     formatDirty_ = true;
     return !states_.empty();
+}
+
+void RtfInterpreter::setDocumentCodePage(int codePage)
+{
+    tables_.setDocumentCodePage(codePage);
+    if (!states_.empty())
+        states_.back().decoder = tables_.documentDecoder();
 }
 
 void RtfInterpreter::skipDestination()
@@ -160,16 +165,10 @@ void RtfInterpreter::byte(unsigned char value)
         }
         break;
     case Destination::FontTable:
-        if (value == ';')
-            finishFontName();
-        else if (currentFont_ >= 0 && !fontNameDone_)
-            fonts_[currentFont_].rawName.push_back(static_cast<char>(value));
+        tables_.fontByte(value);
         break;
     case Destination::ColorTable:
-        if (value == ';') {
-            colors_.push_back(nextColor_);
-            nextColor_ = ColorEntry();
-        }
+        tables_.colorByte(value);
         break;
     case Destination::Discard:
         break;
@@ -233,23 +232,21 @@ void RtfInterpreter::controlWord(const Token &t)
         return;
     }
     if (s.destination == Destination::ColorTable) {
-        colorTableWord(k, t);
+        tables_.colorWord(k, t);
         return;
     }
     switch (k) {
-    case Keyword::Ansi: documentCodePage_ = 1252; s.decoder = decoderFor(documentCodePage_); break;
-    case Keyword::Mac: documentCodePage_ = 10000; s.decoder = decoderFor(documentCodePage_); break;
-    case Keyword::Pc: documentCodePage_ = 437; s.decoder = decoderFor(documentCodePage_); break;
-    case Keyword::Pca: documentCodePage_ = 850; s.decoder = decoderFor(documentCodePage_); break;
+    case Keyword::Ansi: setDocumentCodePage(1252); break;
+    case Keyword::Mac: setDocumentCodePage(10000); break;
+    case Keyword::Pc: setDocumentCodePage(437); break;
+    case Keyword::Pca: setDocumentCodePage(850); break;
     case Keyword::Ansicpg:
-        if (t.hasParam && t.param > 0) {
-            documentCodePage_ = t.param;
-            s.decoder = decoderFor(documentCodePage_);
-        }
+        if (t.hasParam && t.param > 0)
+            setDocumentCodePage(t.param);
         break;
-    case Keyword::Deff: defaultFont_ = t.param; break;
-    case Keyword::Fonttbl: s.destination = Destination::FontTable; currentFont_ = -1; break;
-    case Keyword::Colortbl: s.destination = Destination::ColorTable; nextColor_ = ColorEntry(); break;
+    case Keyword::Deff: tables_.setDefaultFont(t.param); break;
+    case Keyword::Fonttbl: s.destination = Destination::FontTable; tables_.beginFontTable(); break;
+    case Keyword::Colortbl: s.destination = Destination::ColorTable; tables_.beginColorTable(); break;
     case Keyword::SkipDestination:
     case Keyword::Fldinst:
         skipDestination();
@@ -307,7 +304,7 @@ void RtfInterpreter::controlWord(const Token &t)
     case Keyword::Uc: s.unicodeSkip = std::clamp<std::int32_t>(t.param, 0, 0xFFFF); break;
     case Keyword::Plain:
         s.format = RawFormat();
-        s.decoder = fontDecoder(defaultFont_);
+        s.decoder = tables_.fontDecoder(tables_.defaultFont());
         formatDirty_ = true;
         break;
     case Keyword::B: s.format.bold = on(t); formatDirty_ = true; break;
@@ -319,7 +316,7 @@ void RtfInterpreter::controlWord(const Token &t)
     case Keyword::Striked: s.format.strike = on(t); formatDirty_ = true; break;
     case Keyword::F:
         s.format.font = t.param;
-        s.decoder = fontDecoder(t.param);
+        s.decoder = tables_.fontDecoder(t.param);
         formatDirty_ = true;
         break;
     case Keyword::Fs:
@@ -341,23 +338,6 @@ void RtfInterpreter::controlWord(const Token &t)
 void RtfInterpreter::fontTableWord(Keyword k, const Token &t)
 {
     switch (k) {
-    case Keyword::F:
-        finishFontName();
-        currentFont_ = t.param;
-        fontNameDone_ = false;
-        fonts_[currentFont_];
-        break;
-    case Keyword::Fcharset:
-        if (currentFont_ >= 0) {
-            const int cp = CodePageDecoder::codePageOfCharset(t.param);
-            if (cp > 0)
-                fonts_[currentFont_].codePage = cp;
-        }
-        break;
-    case Keyword::Cpg:
-        if (currentFont_ >= 0 && t.hasParam && t.param > 0)
-            fonts_[currentFont_].codePage = t.param;
-        break;
     case Keyword::SkipDestination:
         skipDestination();
         break;
@@ -369,74 +349,9 @@ void RtfInterpreter::fontTableWord(Keyword k, const Token &t)
         charsToSkip_ = states_.back().unicodeSkip;
         break;
     default:
+        tables_.fontWord(k, t);
         break;
     }
-}
-
-void RtfInterpreter::colorTableWord(Keyword k, const Token &t)
-{
-    const std::uint32_t v = static_cast<std::uint32_t>(std::clamp<std::int32_t>(t.param, 0, 255));
-    switch (k) {
-    case Keyword::Red: nextColor_.rgb = (nextColor_.rgb & 0x00FFFF) | (v << 16); nextColor_.defined = true; break;
-    case Keyword::Green: nextColor_.rgb = (nextColor_.rgb & 0xFF00FF) | (v << 8); nextColor_.defined = true; break;
-    case Keyword::Blue: nextColor_.rgb = (nextColor_.rgb & 0xFFFF00) | v; nextColor_.defined = true; break;
-    default: break;
-    }
-}
-
-void RtfInterpreter::finishFontName()
-{
-    fontNameDone_ = true;
-}
-
-void RtfInterpreter::resolveFontNames()
-{
-    for (auto &entry : fonts_) {
-        FontEntry &font = entry.second;
-        std::u16string name;
-        decoderFor(font.codePage >= 0 ? font.codePage : documentCodePage_)
-            ->decode(font.rawName.data(), font.rawName.size(), name);
-        while (!name.empty() && name.back() == u' ')
-            name.pop_back();
-        std::string utf8;
-        for (std::size_t i = 0; i < name.size(); ++i) {
-            std::uint32_t c = name[i];
-            if (isHighSurrogate(name[i]) && i + 1 < name.size() && isLowSurrogate(name[i + 1]))
-                c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00);
-            if (c < 0x80) {
-                utf8.push_back(static_cast<char>(c));
-            } else if (c < 0x800) {
-                utf8.push_back(static_cast<char>(0xC0 | (c >> 6)));
-                utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else if (c < 0x10000) {
-                utf8.push_back(static_cast<char>(0xE0 | (c >> 12)));
-                utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            } else {
-                utf8.push_back(static_cast<char>(0xF0 | (c >> 18)));
-                utf8.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-                utf8.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-                utf8.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-            }
-        }
-        font.name = std::move(utf8);
-    }
-}
-
-CodePageDecoder *RtfInterpreter::decoderFor(int codePage)
-{
-    auto it = decoders_.find(codePage);
-    if (it == decoders_.end())
-        it = decoders_.emplace(codePage, std::make_unique<CodePageDecoder>(codePage)).first;
-    return it->second.get();
-}
-
-CodePageDecoder *RtfInterpreter::fontDecoder(int font)
-{
-    const auto it = fonts_.find(font);
-    if (it != fonts_.end() && it->second.codePage >= 0)
-        return decoderFor(it->second.codePage);
-    return decoderFor(documentCodePage_);
 }
 
 void RtfInterpreter::prepareOutput()

@@ -1,12 +1,10 @@
 #pragma once
 
-#include "components/rtf/codepagedecoder.h"
 #include "components/rtf/documentbuilder.h"
+#include "components/rtf/documenttables.h"
 #include "components/rtf/rtfkeyword.h"
 #include "components/rtf/rtftokenizer.h"
 
-#include <map>
-#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -41,7 +39,7 @@ private:
     void controlWord(const Token &token);
     void controlSymbol(unsigned char symbol);
     void fontTableWord(Keyword keyword, const Token &token);
-    void colorTableWord(Keyword keyword, const Token &token);
+    void setDocumentCodePage(int codePage);
     void skipDestination();
 
     void emit(char16_t c);
@@ -52,22 +50,11 @@ private:
     void prepareOutput();
     void footnoteMark();
 
-    CodePageDecoder *decoderFor(int codePage);
-    CodePageDecoder *fontDecoder(int font);
-    void finishFontName();
-    void resolveFontNames();
 
     RtfTokenizer tokenizer_;
     DocumentBuilder builder_;
     std::vector<State> states_;
-    std::map<int, std::unique_ptr<CodePageDecoder>> decoders_;
-    std::map<int, FontEntry> fonts_;
-    std::vector<ColorEntry> colors_;
-    ColorEntry nextColor_;
-    int currentFont_ = -1;       // the font table entry being read
-    bool fontNameDone_ = false;
-    int defaultFont_ = -1;
-    int documentCodePage_ = 1252;
+    DocumentTables tables_;
     int charsToSkip_ = 0;        // fallback characters after \uN still to drop
     bool starSeen_ = false;      // \* before the next control word
     bool formatDirty_ = true;

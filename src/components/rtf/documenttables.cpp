@@ -1,0 +1,124 @@
+#include "components/rtf/documenttables.h"
+
+#include <algorithm>
+
+namespace rtf {
+namespace {
+
+void appendUtf8(std::string &out, std::uint32_t c)
+{
+    if (c < 0x80) {
+        out.push_back(static_cast<char>(c));
+    } else if (c < 0x800) {
+        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else if (c < 0x10000) {
+        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    } else {
+        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
+        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
+    }
+}
+
+} // namespace
+
+CodePageDecoder *DocumentTables::decoderFor(int codePage)
+{
+    auto it = decoders_.find(codePage);
+    if (it == decoders_.end())
+        it = decoders_.emplace(codePage, std::make_unique<CodePageDecoder>(codePage)).first;
+    return it->second.get();
+}
+
+CodePageDecoder *DocumentTables::fontDecoder(int font)
+{
+    const auto it = fonts_.find(font);
+    if (it != fonts_.end() && it->second.codePage >= 0)
+        return decoderFor(it->second.codePage);
+    return decoderFor(documentCodePage_);
+}
+
+void DocumentTables::beginFontTable()
+{
+    currentFont_ = -1;
+    fontNameDone_ = false;
+}
+
+void DocumentTables::fontWord(Keyword k, const Token &t)
+{
+    switch (k) {
+    case Keyword::F:
+        currentFont_ = t.param;
+        fontNameDone_ = false;
+        fonts_[currentFont_];
+        break;
+    case Keyword::Fcharset:
+        if (currentFont_ >= 0) {
+            const int cp = CodePageDecoder::codePageOfCharset(t.param);
+            if (cp > 0)
+                fonts_[currentFont_].codePage = cp;
+        }
+        break;
+    case Keyword::Cpg:
+        if (currentFont_ >= 0 && t.hasParam && t.param > 0)
+            fonts_[currentFont_].codePage = t.param;
+        break;
+    default:
+        break;
+    }
+}
+
+void DocumentTables::fontByte(unsigned char value)
+{
+    if (value == ';')
+        fontNameDone_ = true;
+    else if (currentFont_ >= 0 && !fontNameDone_)
+        fonts_[currentFont_].rawName.push_back(static_cast<char>(value));
+}
+
+void DocumentTables::colorWord(Keyword k, const Token &t)
+{
+    const std::uint32_t v = static_cast<std::uint32_t>(std::clamp<std::int32_t>(t.param, 0, 255));
+    switch (k) {
+    case Keyword::Red: nextColor_.rgb = (nextColor_.rgb & 0x00FFFF) | (v << 16); nextColor_.defined = true; break;
+    case Keyword::Green: nextColor_.rgb = (nextColor_.rgb & 0xFF00FF) | (v << 8); nextColor_.defined = true; break;
+    case Keyword::Blue: nextColor_.rgb = (nextColor_.rgb & 0xFFFF00) | v; nextColor_.defined = true; break;
+    default: break;
+    }
+}
+
+void DocumentTables::colorByte(unsigned char value)
+{
+    if (value == ';') {
+        colors_.push_back(nextColor_);
+        nextColor_ = ColorEntry();
+    }
+}
+
+void DocumentTables::resolveFontNames()
+{
+    for (auto &entry : fonts_) {
+        FontEntry &font = entry.second;
+        std::u16string name;
+        decoderFor(font.codePage >= 0 ? font.codePage : documentCodePage_)
+            ->decode(font.rawName.data(), font.rawName.size(), name);
+        while (!name.empty() && name.back() == u' ')
+            name.pop_back();
+        std::string utf8;
+        for (std::size_t i = 0; i < name.size(); ++i) {
+            std::uint32_t c = name[i];
+            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF)
+                c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00u);
+            else if (c >= 0xD800 && c <= 0xDFFF)
+                c = 0xFFFD;
+            appendUtf8(utf8, c);
+        }
+        font.name = std::move(utf8);
+    }
+}
+
+} // namespace rtf
