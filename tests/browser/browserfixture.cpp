@@ -1,0 +1,46 @@
+#include "browserfixture.h"
+
+#include "browser/frmbrowser.h"
+#include "components/webbrowserfactory.h"
+#include "fakewebbrowser.h"
+
+#include <QMdiArea>
+
+const QString BrowserFixture::StartPage = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf");
+
+QByteArray BrowserFixture::rtf(const QByteArray &body)
+{
+    return "{\\rtf1\\ansi " + body + "\\par }";
+}
+
+BrowserFixture::BrowserFixture()
+{
+    WebBrowserFactory::setCreator([this](QWidget *parent) -> WebBrowser * {
+        auto *fake = new FakeWebBrowser(parent);
+        fakes.append(fake);
+        return fake;
+    });
+}
+
+BrowserFixture::~BrowserFixture()
+{
+    WebBrowserFactory::setCreator({});
+}
+
+bool BrowserFixture::writeStartPage(const QByteArray &content) const
+{
+    return drives.writeFile(StartPage, content);
+}
+
+frmBrowser *BrowserFixture::openInFrame(QMdiArea *area, MainFrame *frame) const
+{
+    auto *window = new frmBrowser(frame);
+    area->addSubWindow(window);
+    window->Form_Load();
+    return window;
+}
+
+FakeWebBrowser *BrowserFixture::fakeOf(const frmBrowser *window)
+{
+    return qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+}

@@ -1,0 +1,251 @@
+#include "browser/frmbrowser.h"
+#include "browser/browsertoolbar.h"
+#include "browserfixture.h"
+#include "components/richtextbox.h"
+#include "components/webbrowser.h"
+#include "platform/twips.h"
+
+#include <QComboBox>
+#include <QFrame>
+#include <QLabel>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QRect twipsRect(double left, double top, double width, double height)
+{
+    return Twips::toPixels(left, top, width, height);
+}
+} // namespace
+
+// A browser window's layout: controls at their places in twips, the resize rules, what
+// is drawn over what, and the controls that stay hidden.
+class TestBrowserLayout : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void opensMaximisedInTheFrame();
+    void layoutAtTheRestoredSize();
+    void resizeFollowsTheWindow_data();
+    void resizeFollowsTheWindow();
+    void tinySizesKeepTheLastSize_data();
+    void tinySizesKeepTheLastSize();
+    void addressRowIsDrawnOverTheBrowser();
+    void hiddenControlsAreNeverShown();
+
+private:
+    std::unique_ptr<BrowserFixture> m_fixture;
+};
+
+void TestBrowserLayout::init()
+{
+    m_fixture = std::make_unique<BrowserFixture>();
+    QVERIFY(m_fixture->isValid());
+}
+
+void TestBrowserLayout::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestBrowserLayout::opensMaximisedInTheFrame()
+{
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+    QMdiSubWindow *sub = area.subWindowList().value(0);
+    QVERIFY(sub);
+    QVERIFY(sub->isMaximized());
+    QVERIFY(window->isVisible());
+    QVERIFY(!window->windowIcon().isNull());
+    QCOMPARE(sub->windowIcon().cacheKey(), window->windowIcon().cacheKey());
+    QCOMPARE(window->windowTitle(), QString());
+
+    sub->showNormal();
+    QCOMPARE(sub->size(), Twips::toPixels(6540, 5130));
+}
+
+void TestBrowserLayout::layoutAtTheRestoredSize()
+{
+    frmBrowser window(nullptr);
+    window.resize(Twips::toPixels(6540, 5130));
+    window.show();
+    const int w = window.width();
+    const int h = window.height();
+
+    QCOMPARE(window.tbToolBar->geometry(), QRect(0, 0, w, Twips::toPixelsY(1170)));
+    QCOMPARE(window.picAddress->geometry(), QRect(0, Twips::toPixelsY(1170), w, Twips::toPixelsY(1155)));
+    QCOMPARE(window.picAddress->frameShape(), QFrame::NoFrame);
+    QCOMPARE(window.lblAddress->geometry(), twipsRect(45, 60, 2475, 255));
+    QCOMPARE(window.lblAddress->text(), QStringLiteral("Internet Address:"));
+    QCOMPARE(window.lblAddress->font().family(), QStringLiteral(".VnTime"));
+    QCOMPARE(window.lblAddress->font().pointSizeF(), 9.75);
+    QCOMPARE(window.cboAddress->y(), Twips::toPixelsY(360));
+    QCOMPARE(window.cboAddress->height(), Twips::toPixelsY(315));
+    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, Twips::toPixelsY(1320)));
+
+    const int strip = Twips::toPixelsY(255);
+    QCOMPARE(window.Picture1->geometry(), QRect(0, h - strip, w, strip));
+    const QPoint inside(window.Picture1->frameWidth(), window.Picture1->frameWidth());
+    QCOMPARE(window.Label6->geometry(), twipsRect(0, 0, 6495, 255).translated(inside));
+    QCOMPARE(window.Label6->text(), QString());
+    QCOMPARE(window.ProgressBar1->geometry(), twipsRect(6600, 0, 5295, 300).translated(inside));
+    QVERIFY(window.ProgressBar1->isVisible());
+    QCOMPARE(window.ProgressBar1->minimum(), 0);
+    QCOMPARE(window.ProgressBar1->maximum(), 100);
+    QCOMPARE(window.ProgressBar1->value(), 0);
+    QVERIFY(!window.timTimer->isActive());
+    QCOMPARE(window.cboAddress->count(), 0);
+    QCOMPARE(window.cboAddress->currentText(), QString());
+    QCOMPARE(window.cboAddress->insertPolicy(), QComboBox::NoInsert);
+    QVERIFY(window.cboAddress->isEditable());
+    QVERIFY(!window.cboAddress->completer());
+    QCOMPARE(window.RichTextBox10->Text(), QString());
+    QCOMPARE(window.RichTextBox5->Text(), QString());
+
+    // Everything the other windows and commands reach by name is found by name.
+    for (const char *name : {"tbToolBar", "picAddress", "lblAddress", "cboAddress", "Combo3", "RichTextBox3",
+                             "RichTextBox1", "brwWebBrowser", "Picture1", "Label6", "ProgressBar1", "timTimer",
+                             "CMDialog1", "RichTextBox10", "RichTextBox5", "imlIcons"}) {
+        QVERIFY2(window.findChild<QObject *>(QLatin1String(name)), name);
+    }
+    // The status strip's children stay put when the window narrows; the bar may lie
+    // beyond the strip's edge.
+    window.resize(200, 400);
+    QCOMPARE(window.Picture1->width(), 200);
+    QCOMPARE(window.Label6->geometry(), twipsRect(0, 0, 6495, 255).translated(inside));
+    QCOMPARE(window.ProgressBar1->geometry(), twipsRect(6600, 0, 5295, 300).translated(inside));
+    QCOMPARE(window.tbToolBar->width(), 200);
+    QCOMPARE(window.picAddress->width(), 200);
+}
+
+void TestBrowserLayout::resizeFollowsTheWindow_data()
+{
+    QTest::addColumn<QSize>("size");
+    QTest::newRow("restored") << Twips::toPixels(6540, 5130);
+    QTest::newRow("large") << QSize(1600, 1000);
+    QTest::newRow("wide and low") << QSize(1200, 200);
+    QTest::newRow("odd pixels") << QSize(333, 777);
+}
+
+// The rules in twips: address box ScaleWidth - 100 wide, browser ScaleWidth - 65 wide
+// and ScaleHeight + 200 - (bottom of the address row) high, at a fixed place.
+void TestBrowserLayout::resizeFollowsTheWindow()
+{
+    QFETCH(QSize, size);
+    frmBrowser window(nullptr);
+    window.show();
+    window.resize(size);
+
+    const double scaleWidth = Twips::fromPixelsX(window.width());
+    const double scaleHeight = Twips::fromPixelsY(window.height());
+    const double rowBottom = Twips::fromPixelsY(window.picAddress->geometry().bottom() + 1);
+    QCOMPARE(window.cboAddress->width(), Twips::toPixelsX(scaleWidth - 100));
+    QCOMPARE(window.brwWebBrowser->width(), Twips::toPixelsX(scaleWidth - 65));
+    QCOMPARE(window.brwWebBrowser->height(), Twips::toPixelsY(scaleHeight + 200 - rowBottom));
+    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, Twips::toPixelsY(1320)));
+}
+
+void TestBrowserLayout::tinySizesKeepTheLastSize_data()
+{
+    QTest::addColumn<QSize>("tiny");
+    QTest::addColumn<bool>("keepsAddressWidth");
+    QTest::addColumn<bool>("keepsBrowserWidth");
+    QTest::addColumn<bool>("keepsBrowserHeight");
+
+    // 96 dpi here would make 100 twips 6.67 pixels and 65 twips 4.33 pixels; the rows
+    // below keep to sizes that are on one side of those limits at any common DPI.
+    QTest::newRow("nothing at all") << QSize(0, 0) << true << true << true;
+    QTest::newRow("one pixel") << QSize(1, 1) << true << true << true;
+    QTest::newRow("narrow, tall") << QSize(2, 900) << true << true << false;
+    QTest::newRow("wide, short") << QSize(900, 20) << false << false << true;
+}
+
+void TestBrowserLayout::tinySizesKeepTheLastSize()
+{
+    QFETCH(QSize, tiny);
+    QFETCH(bool, keepsAddressWidth);
+    QFETCH(bool, keepsBrowserWidth);
+    QFETCH(bool, keepsBrowserHeight);
+
+    frmBrowser window(nullptr);
+    window.show();
+    window.resize(500, 400);
+    const int addressWidth = window.cboAddress->width();
+    const QSize browser = window.brwWebBrowser->size();
+
+    window.resize(tiny);
+    QCOMPARE(window.size(), tiny);
+    if (keepsAddressWidth)
+        QCOMPARE(window.cboAddress->width(), addressWidth);
+    else
+        QCOMPARE(window.cboAddress->width(), Twips::toPixelsX(Twips::fromPixelsX(tiny.width()) - 100));
+    if (keepsBrowserWidth)
+        QCOMPARE(window.brwWebBrowser->width(), browser.width());
+    else
+        QVERIFY(window.brwWebBrowser->width() != browser.width());
+    if (keepsBrowserHeight)
+        QCOMPARE(window.brwWebBrowser->height(), browser.height());
+    else
+        QVERIFY(window.brwWebBrowser->height() != browser.height());
+    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, Twips::toPixelsY(1320)));
+
+    // And back: a later size that can be taken is taken.
+    window.resize(500, 400);
+    QCOMPARE(window.cboAddress->width(), addressWidth);
+    QCOMPARE(window.brwWebBrowser->size(), browser);
+}
+
+void TestBrowserLayout::addressRowIsDrawnOverTheBrowser()
+{
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+    QVERIFY(QTest::qWaitForWindowExposed(&area));
+
+    // They do overlap: the browser's top edge lies inside the address row.
+    QVERIFY(window->brwWebBrowser->geometry().intersects(window->picAddress->geometry()));
+    const QObjectList children = window->children();
+    QVERIFY(children.indexOf(window->picAddress) > children.indexOf(window->brwWebBrowser));
+    QVERIFY(children.indexOf(window->Picture1) > children.indexOf(window->brwWebBrowser));
+
+    // What the user clicks at the address box is the address box.
+    const QPoint inBox = window->cboAddress->mapTo(window, window->cboAddress->rect().center());
+    QVERIFY(window->brwWebBrowser->geometry().contains(inBox));
+    QWidget *hit = window->childAt(inBox);
+    QVERIFY(hit);
+    QVERIFY(hit == window->cboAddress || window->cboAddress->isAncestorOf(hit));
+}
+
+void TestBrowserLayout::hiddenControlsAreNeverShown()
+{
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
+    QMdiArea area;
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+    area.subWindowList().value(0)->showNormal();
+    window->resize(700, 500);
+
+    const QList<QWidget *> hidden = {window->Combo3, window->RichTextBox3, window->RichTextBox1,
+                                     window->RichTextBox10, window->RichTextBox5};
+    for (QWidget *control : hidden) {
+        QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
+        QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
+    }
+    QCOMPARE(window->Combo3->currentText(), QStringLiteral("Combo3"));
+    QCOMPARE(window->RichTextBox10->Text(), QStringLiteral("www.example.com"));
+}
+
+QTEST_MAIN(TestBrowserLayout)
+#include "tst_browserlayout.moc"

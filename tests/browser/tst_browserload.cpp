@@ -1,0 +1,321 @@
+#include "browser/frmbrowser.h"
+#include "browser/filenameholder.h"
+#include "browserfixture.h"
+#include "components/webbrowserfactory.h"
+#include "fakewebbrowser.h"
+#include "framestandin.h"
+#include "platform/twips.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDir>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPointer>
+#include <QRandomGenerator>
+#include <QStatusBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString BusyCaption = QStringLiteral(
+    "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
+
+enum StartPageKind { NoFile, AFile, AFolder };
+} // namespace
+
+// A browser window's life: what it makes of the start page file when it loads, its
+// busy timer, and what closing it does to the frame.
+class TestBrowserLoad : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void startPageIsNavigated_data();
+    void startPageIsNavigated();
+    void startPageGivesNothing_data();
+    void startPageGivesNothing();
+    void unusableStartPagesOpenTheWindow_data();
+    void unusableStartPagesOpenTheWindow();
+    void eachNewWindowReadsTheStartPageItself();
+    void closingShowsTheStatusBarAgain();
+    void closingAllWindowsOfTheFrame();
+    void closingWithoutAFrame();
+    void timerTick_data();
+    void timerTick();
+    void runningTimerStopsOnceIdle();
+    void withoutTheEngine();
+
+private:
+    std::unique_ptr<BrowserFixture> m_fixture;
+};
+
+void TestBrowserLoad::init()
+{
+    m_fixture = std::make_unique<BrowserFixture>();
+    QVERIFY(m_fixture->isValid());
+}
+
+void TestBrowserLoad::cleanup()
+{
+    m_fixture.reset();
+}
+
+void TestBrowserLoad::startPageIsNavigated_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<QString>("address");
+
+    QTest::newRow("address without scheme") << BrowserFixture::rtf("www.example.com") << QStringLiteral("www.example.com");
+    QTest::newRow("blanks kept") << BrowserFixture::rtf(" www.example.com ") << QStringLiteral(" www.example.com ");
+    QTest::newRow("full address") << BrowserFixture::rtf("http://www.example.com/a?b=c") << QStringLiteral("http://www.example.com/a?b=c");
+    QTest::newRow("local page") << BrowserFixture::rtf("file://C:\\\\Program Files\\\\Zarneth\\\\Pellisto\\\\help.htm")
+                                << QStringLiteral("file://C:\\Program Files\\Zarneth\\Pellisto\\help.htm");
+    QTest::newRow("not an address") << BrowserFixture::rtf("hello there") << QStringLiteral("hello there");
+}
+
+void TestBrowserLoad::startPageIsNavigated()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(QString, address);
+    QVERIFY(m_fixture->writeStartPage(file));
+
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+
+    QCOMPARE(window->CMDialog1->FileName(), BrowserFixture::StartPage);
+    QCOMPARE(window->StartingAddress, address);
+    QCOMPARE(window->cboAddress->currentText(), address);
+    QCOMPARE(window->cboAddress->count(), 1);
+    QCOMPARE(window->cboAddress->itemText(0), address);
+    QVERIFY(window->timTimer->isActive());
+    QCOMPARE(window->timTimer->interval(), 5);
+    QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(), QStringList{address});
+    // Moved below the label: 50, 60 + 255 + 15.
+    QCOMPARE(window->cboAddress->pos(), QPoint(Twips::toPixelsX(50), Twips::toPixelsY(330)));
+}
+
+void TestBrowserLoad::startPageGivesNothing_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<int>("kind");
+
+    QTest::newRow("missing") << QByteArray() << int(NoFile);
+    QTest::newRow("a folder of that name") << QByteArray() << int(AFolder);
+    QTest::newRow("empty file") << QByteArray() << int(AFile);
+    QTest::newRow("empty document") << BrowserFixture::rtf("") << int(AFile);
+    QTest::newRow("plain text") << QByteArray("www.example.com\r\n") << int(AFile);
+    QTest::newRow("html") << QByteArray("<html><body>www.example.com</body></html>") << int(AFile);
+}
+
+void TestBrowserLoad::startPageGivesNothing()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(int, kind);
+    if (kind == AFile)
+        QVERIFY(m_fixture->writeStartPage(file));
+    else if (kind == AFolder)
+        QVERIFY(QDir().mkpath(m_fixture->drives.hostPath(BrowserFixture::StartPage)));
+
+    QMdiArea area;
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+
+    QCOMPARE(window->StartingAddress, QString());
+    QCOMPARE(window->cboAddress->currentText(), QString());
+    QCOMPARE(window->cboAddress->count(), 0);
+    QVERIFY(!window->timTimer->isActive());
+    QCOMPARE(BrowserFixture::fakeOf(window)->callCount(FakeWebBrowser::OpNavigate), 0);
+    QCOMPARE(window->windowTitle(), QString());
+    // The path is carried all the same, and the box is still moved under its label.
+    QCOMPARE(window->CMDialog1->FileName(), BrowserFixture::StartPage);
+    QCOMPARE(window->cboAddress->pos(), QPoint(Twips::toPixelsX(50), Twips::toPixelsY(330)));
+}
+
+void TestBrowserLoad::unusableStartPagesOpenTheWindow_data()
+{
+    QTest::addColumn<QByteArray>("file");
+    QTest::addColumn<qsizetype>("addressLength"); // -1: whatever the reader makes of it
+
+    QRandomGenerator random(20240611);
+    QByteArray garbage(256 * 1024, Qt::Uninitialized);
+    for (char &c : garbage)
+        c = char(random.bounded(256));
+    garbage[0] = '\x7f';
+    const QByteArray longAddress = "http://www.example.com/" + QByteArray(1024 * 1024, 'a');
+
+    QTest::newRow("binary garbage") << garbage << qsizetype(0);
+    QTest::newRow("rtf header then garbage") << QByteArray("{\\rtf1\\ansi ") + garbage << qsizetype(-1);
+    QTest::newRow("several MB of text") << BrowserFixture::rtf(QByteArray(6 * 1024 * 1024, 'w')) << qsizetype(6 * 1024 * 1024);
+    QTest::newRow("1 MB address") << BrowserFixture::rtf(longAddress) << longAddress.size();
+    QTest::newRow("deeply nested groups") << QByteArray("{\\rtf1") + QByteArray(200000, '{') + "x" << qsizetype(-1);
+    QTest::newRow("unterminated") << QByteArray("{\\rtf1\\ansi www.example.com") << qsizetype(-1);
+}
+
+void TestBrowserLoad::unusableStartPagesOpenTheWindow()
+{
+    QFETCH(QByteArray, file);
+    QFETCH(qsizetype, addressLength);
+    QVERIFY(m_fixture->writeStartPage(file));
+
+    QMdiArea area;
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+
+    QVERIFY(window->isVisible());
+    if (addressLength >= 0)
+        QCOMPARE(window->StartingAddress.size(), addressLength);
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    // Whatever the file gave, it is what is navigated, once, and only when not empty.
+    if (window->StartingAddress.isEmpty()) {
+        QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
+        QVERIFY(!window->timTimer->isActive());
+    } else {
+        QCOMPARE(fake->navigatedAddresses(), QStringList{window->StartingAddress});
+        QCOMPARE(window->cboAddress->count(), 1);
+        QVERIFY(window->timTimer->isActive());
+    }
+    // A window that shows its frame is still usable: it lays out and closes.
+    area.activeSubWindow()->showNormal();
+    area.activeSubWindow()->resize(300, 200);
+    QVERIFY(area.activeSubWindow()->close());
+}
+
+void TestBrowserLoad::eachNewWindowReadsTheStartPageItself()
+{
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
+    QMdiArea area;
+    area.show();
+    frmBrowser *first = m_fixture->openInFrame(&area);
+    frmBrowser *second = m_fixture->openInFrame(&area);
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.org")));
+    frmBrowser *third = m_fixture->openInFrame(&area);
+
+    QCOMPARE(m_fixture->fakes.size(), 3);
+    QVERIFY(BrowserFixture::fakeOf(first) != BrowserFixture::fakeOf(second));
+    QCOMPARE(BrowserFixture::fakeOf(first)->navigatedAddresses(), QStringList{QStringLiteral("www.example.com")});
+    QCOMPARE(BrowserFixture::fakeOf(second)->navigatedAddresses(), QStringList{QStringLiteral("www.example.com")});
+    QCOMPARE(BrowserFixture::fakeOf(third)->navigatedAddresses(), QStringList{QStringLiteral("www.example.org")});
+    // Open windows keep their own start address and history.
+    QCOMPARE(first->StartingAddress, QStringLiteral("www.example.com"));
+    QCOMPARE(first->cboAddress->count(), 1);
+    QCOMPARE(second->cboAddress->count(), 1);
+    QCOMPARE(area.subWindowList().size(), 3);
+    QCOMPARE(area.activeSubWindow()->widget(), third);
+}
+
+void TestBrowserLoad::closingShowsTheStatusBarAgain()
+{
+    FrameStandIn frame;
+    frame.show();
+    frame.statusBar()->hide();
+    frame.statusItem->setChecked(false);
+    m_fixture->openInFrame(frame.mdiArea, &frame);
+    QVERIFY(frame.statusBar()->isHidden());
+
+    QVERIFY(frame.mdiArea->activeSubWindow()->close());
+    QVERIFY(!frame.statusBar()->isHidden());
+    QVERIFY(frame.statusItem->isChecked());
+    QTRY_VERIFY(frame.mdiArea->subWindowList().isEmpty());
+}
+
+void TestBrowserLoad::closingAllWindowsOfTheFrame()
+{
+    FrameStandIn frame;
+    frame.show();
+    QPointer<frmBrowser> first = m_fixture->openInFrame(frame.mdiArea, &frame);
+    QPointer<frmBrowser> second = m_fixture->openInFrame(frame.mdiArea, &frame);
+    frame.statusBar()->hide();
+    frame.statusItem->setChecked(false);
+
+    frame.mdiArea->closeAllSubWindows();
+    QVERIFY(!frame.statusBar()->isHidden());
+    QVERIFY(frame.statusItem->isChecked());
+    QTRY_VERIFY(!first && !second);
+}
+
+void TestBrowserLoad::closingWithoutAFrame()
+{
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
+    frmBrowser window(nullptr);
+    window.Form_Load();
+    QVERIFY(window.isVisible());
+    QVERIFY(window.isMaximized());
+    QCOMPARE(BrowserFixture::fakeOf(&window)->navigatedAddresses(), QStringList{QStringLiteral("www.example.com")});
+    QVERIFY(window.close());
+    QVERIFY(!window.isVisible());
+}
+
+void TestBrowserLoad::timerTick_data()
+{
+    QTest::addColumn<bool>("busy");
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("timerStaysOn");
+
+    QTest::newRow("idle") << false << QStringLiteral("Example Domain") << false;
+    QTest::newRow("busy") << true << BusyCaption << true;
+}
+
+void TestBrowserLoad::timerTick()
+{
+    QFETCH(bool, busy);
+    QFETCH(QString, caption);
+    QFETCH(bool, timerStaysOn);
+
+    frmBrowser window(nullptr);
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(&window);
+    fake->setBusy(busy);
+    fake->setLocationName(QStringLiteral("Example Domain"));
+    window.timTimer->start();
+
+    window.timTimer_Timer();
+    QCOMPARE(window.windowTitle(), caption);
+    QCOMPARE(window.timTimer->isActive(), timerStaysOn);
+}
+
+void TestBrowserLoad::runningTimerStopsOnceIdle()
+{
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
+    QMdiArea area;
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    fake->setBusy(true);
+    QTRY_COMPARE(window->windowTitle(), BusyCaption);
+    QVERIFY(window->timTimer->isActive());
+    QCOMPARE(area.activeSubWindow()->windowTitle(), BusyCaption);
+
+    fake->setLocationName(QStringLiteral("Example Domain"));
+    fake->setBusy(false);
+    QTRY_VERIFY(!window->timTimer->isActive());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Example Domain"));
+    QCOMPARE(area.activeSubWindow()->windowTitle(), QStringLiteral("Example Domain"));
+}
+
+void TestBrowserLoad::withoutTheEngine()
+{
+    WebBrowserFactory::setCreator([](QWidget *) -> WebBrowser * { return nullptr; });
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
+    QMdiArea area;
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+
+    QVERIFY(!window->brwWebBrowser);
+    QVERIFY(window->isVisible());
+    QCOMPARE(window->cboAddress->currentText(), QStringLiteral("www.example.com"));
+    QCOMPARE(window->cboAddress->count(), 1);
+    QTRY_VERIFY(!window->timTimer->isActive());
+    window->resize(10, 10);
+    window->resize(600, 400);
+    QCOMPARE(window->cboAddress->width(), Twips::toPixelsX(Twips::fromPixelsX(600) - 100));
+    QVERIFY(area.activeSubWindow()->close());
+}
+
+QTEST_MAIN(TestBrowserLoad)
+#include "tst_browserload.moc"
