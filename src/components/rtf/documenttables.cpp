@@ -52,6 +52,11 @@ void DocumentTables::fontWord(Keyword k, const Token &t)
 {
     switch (k) {
     case Keyword::F:
+        // Far more fonts than any document has would only be damage; they are not kept.
+        if (fonts_.size() >= kMaxEntries && fonts_.count(t.param) == 0) {
+            currentFont_ = -1;
+            break;
+        }
         currentFont_ = t.param;
         fontNameDone_ = false;
         fonts_[currentFont_];
@@ -93,7 +98,7 @@ void DocumentTables::colorWord(Keyword k, const Token &t)
 
 void DocumentTables::colorByte(unsigned char value)
 {
-    if (value == ';') {
+    if (value == ';' && colors_.size() < kMaxEntries) {
         colors_.push_back(nextColor_);
         nextColor_ = ColorEntry();
     }

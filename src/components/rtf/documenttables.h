@@ -41,6 +41,8 @@ public:
     const std::vector<ColorEntry> &colors() const { return colors_; }
 
 private:
+    static constexpr std::size_t kMaxEntries = 65536;
+
     CodePageDecoder *decoderFor(int codePage);
 
     std::map<int, std::unique_ptr<CodePageDecoder>> decoders_;

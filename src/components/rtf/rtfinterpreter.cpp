@@ -67,6 +67,12 @@ Document RtfInterpreter::run()
 void RtfInterpreter::groupStart()
 {
     charsToSkip_ = 0;
+    if (states_.size() >= kMaxSavedGroups) {
+        // Nesting no document needs: the group shares its parent's state, which keeps
+        // the memory for garbage of nothing but braces bounded.
+        ++unsavedGroups_;
+        return;
+    }
     if (states_.empty()) {
         State root;
         root.decoder = tables_.documentDecoder();
@@ -79,6 +85,10 @@ void RtfInterpreter::groupStart()
 bool RtfInterpreter::groupEnd()
 {
     charsToSkip_ = 0;
+    if (unsavedGroups_ > 0) {
+        --unsavedGroups_;
+        return true;
+    }
     if (states_.empty())
         return false;
     if (states_.back().destination == Destination::FontTable)

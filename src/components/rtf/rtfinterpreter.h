@@ -51,9 +51,12 @@ private:
     void footnoteMark();
 
 
+    static constexpr std::size_t kMaxSavedGroups = std::size_t(1) << 20;
+
     RtfTokenizer tokenizer_;
     DocumentBuilder builder_;
     std::vector<State> states_;
+    std::size_t unsavedGroups_ = 0;  // groups opened beyond kMaxSavedGroups
     DocumentTables tables_;
     int charsToSkip_ = 0;        // fallback characters after \uN still to drop
     bool starSeen_ = false;      // \* before the next control word

@@ -69,6 +69,7 @@ private slots:
     void badInput();
     void deepNesting_data();
     void deepNesting();
+    void manyTableEntries();
     void randomGarbage();
 };
 
@@ -343,6 +344,10 @@ void tst_RtfReader::deepNesting_data()
     QTest::newRow("in a skipped group") << QByteArray("{\\rtf1 a{\\*\\x" + open + "x" + close + "}b}") << "ab";
     QTest::newRow("in the font table")
         << QByteArray("{\\rtf1{\\fonttbl" + open + "\\f0 A;" + close + "}b}") << "b";
+    const QByteArray deeper(1200000, '{');
+    const QByteArray deeperClose(1200000, '}');
+    QTest::newRow("deeper than the saved groups")
+        << QByteArray("{\\rtf1 a" + deeper + "\\b x" + deeperClose + "b}") << "axb";
     QTest::newRow("fields in fields")
         << QByteArray("{\\rtf1 " + QByteArray("{\\field{\\fldrslt ").repeated(depth) + "x" + close.repeated(2) + "}")
         << "x";
@@ -355,6 +360,22 @@ void tst_RtfReader::deepNesting()
     const rtf::ReadResult r = rtf::read(std::string_view(rtf.constData(), std::size_t(rtf.size())));
     QVERIFY(r.ok);
     QCOMPARE(QString::fromStdU16String(r.document.text), expected);
+    // Formatting set deep inside ends with its group.
+    QVERIFY(!r.document.runs.empty());
+    QVERIFY(!r.document.runs.back().format.bold);
+}
+
+void tst_RtfReader::manyTableEntries()
+{
+    // Beyond any real document's tables: reading still ends, with the text intact.
+    QByteArray rtf("{\\rtf1{\\fonttbl");
+    for (int i = 0; i < 100000; ++i)
+        rtf += "\\f" + QByteArray::number(i) + " F;";
+    rtf += "}{\\colortbl" + QByteArray(200000, ';') + "}\\f99999\\cf150000 x\\f3 y}";
+    const rtf::ReadResult r = rtf::read(std::string_view(rtf.constData(), std::size_t(rtf.size())));
+    QVERIFY(r.ok);
+    QCOMPARE(QString::fromStdU16String(r.document.text), QStringLiteral("xy"));
+    QCOMPARE(r.document.runs.back().format.fontFamily, std::string("F"));
 }
 
 void tst_RtfReader::randomGarbage()
