@@ -21,7 +21,9 @@ struct CharFormat {
     std::uint32_t color = 0;  // 0xRRGGBB when hasColor
 };
 
-// Offsets and lengths count UTF-16 code units of Document::text.
+// Offsets and lengths count UTF-16 code units of Document::text. The runs follow each
+// other without gaps and cover the whole text, line breaks included; a paragraph's
+// length leaves out the CR LF that ends it.
 struct Run {
     std::size_t start = 0;
     std::size_t length = 0;
@@ -48,6 +50,9 @@ struct ReadResult {
 
 enum class ReadMode { PlainText, Formatted };
 
+// Never fails on damaged RTF (truncated, unbalanced braces, garbage): the text is what
+// could be read. The data must start, after blanks, with "{\rtf"; anything else is not RTF.
+// Safe to call from several threads at once.
 ReadResult read(std::string_view data, ReadMode mode = ReadMode::Formatted);
 
 } // namespace rtf
