@@ -1,5 +1,6 @@
 #include "app/commondialog.h"
 #include "app/frmmain.h"
+#include "app/framestatusbar.h"
 #include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
 #include "platform/twips.h"
@@ -10,6 +11,8 @@
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
+#include <QLabel>
+#include <QWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -68,6 +71,7 @@ private slots:
     void menuTree_data();
     void menuTree();
     void noItemHasShortcut();
+    void statusBarFollowsLockKeys();
     void statusBarToggle();
     void closeWithNoChildDoesNothing();
     void closeClosesActiveChild();
@@ -232,6 +236,29 @@ void tst_frmMain::noItemHasShortcut()
         }
     }
     QVERIFY(items > 30);
+}
+
+void tst_frmMain::statusBarFollowsLockKeys()
+{
+    // Keys typed into the frame come from the window system to its window.
+    auto *bar = qobject_cast<FrameStatusBar *>(m_frame->StatusBar1());
+    QVERIFY(bar);
+    QWindow *typedInto = m_frame->windowHandle();
+    QVERIFY(typedInto);
+    const struct {
+        Qt::Key key;
+        int panel;
+    } keys[] = {{Qt::Key_CapsLock, 2}, {Qt::Key_NumLock, 3}, {Qt::Key_Insert, 4}, {Qt::Key_ScrollLock, 5}};
+    for (const auto &[key, panel] : keys) {
+        QLabel *label = bar->panel(panel);
+        const bool before = label->font().bold();
+        QCOMPARE(label->isEnabled(), before);
+        QTest::keyClick(typedInto, key);
+        QCOMPARE(label->font().bold(), !before);
+        QCOMPARE(label->isEnabled(), !before);
+        QTest::keyClick(typedInto, key);
+        QCOMPARE(label->font().bold(), before);
+    }
 }
 
 void tst_frmMain::statusBarToggle()

@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QTest>
 #include <QTimer>
+#include <QWindow>
 
 class tst_frmsplash : public QObject
 {
@@ -138,7 +139,7 @@ void tst_frmsplash::closesOnCharacterKey()
 {
     QFETCH(int, key);
     frmsplash *splash = showSplash();
-    QTest::keyClick(splash, Qt::Key(key));
+    QTest::keyClick(splash->windowHandle(), Qt::Key(key));
     expectClosedAndFrameShown();
 }
 
@@ -160,7 +161,7 @@ void tst_frmsplash::staysOnKeyWithoutCharacter()
 {
     QFETCH(int, key);
     const QPointer<frmsplash> splash = showSplash();
-    QTest::keyClick(splash, Qt::Key(key));
+    QTest::keyClick(splash->windowHandle(), Qt::Key(key));
     QTest::qWait(50);
     QVERIFY2(frmsplash::existing() == splash.data() && splash, "the splash window closed");
     QVERIFY(splash->isVisible());
@@ -239,7 +240,7 @@ void tst_frmsplash::aboutWhileFrameOpen()
     QVERIFY(splash->Timer1()->isActive());
     QVERIFY(QTest::qWaitForWindowActive(splash));
 
-    QTest::keyClick(splash, Qt::Key_X);
+    QTest::keyClick(splash->windowHandle(), Qt::Key_X);
     QTRY_VERIFY(!frmsplash::existing());
     QCOMPARE(frmMain::existing(), frame);
     QCOMPARE(int(frame->mdiArea()->subWindowList().size()), windowsBefore);
@@ -271,14 +272,14 @@ void tst_frmsplash::aboutWhileSplashOpenOnlyRaises()
 void tst_frmsplash::recreatedAfterClose()
 {
     frmsplash *first = showSplash();
-    QTest::keyClick(first, Qt::Key_Return);
+    QTest::keyClick(first->windowHandle(), Qt::Key_Return);
     QTRY_VERIFY(!frmsplash::existing());
     frmMain *frame = frmMain::existing();
 
     frmsplash *second = showSplash();
     QVERIFY(second->Timer1()->isActive());
     QVERIFY(second->Timer1()->remainingTime() > 3000);
-    QTest::keyClick(second, Qt::Key_Return);
+    QTest::keyClick(second->windowHandle(), Qt::Key_Return);
     QTRY_VERIFY(!frmsplash::existing());
     QCOMPARE(frmMain::existing(), frame);
 }
