@@ -43,6 +43,9 @@ Target resolve(const QString &address)
     const QUrl url = QUrl::fromUserInput(trimmed);
     if (!url.isValid() || !isPageScheme(url.scheme()))
         return {};
+    if ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
+        && url.host().isEmpty())
+        return {};
     return {Kind::Page, url};
 }
 
