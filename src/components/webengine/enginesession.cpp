@@ -58,6 +58,7 @@ void warmUp()
     if (idlePage)
         return;
     idlePage = new QWebEnginePage(profile());
+    idlePage->load(QUrl(QStringLiteral("about:blank")));
     qAddPostRoutine(deleteIdlePage);
 }
 

@@ -9,8 +9,9 @@ namespace EngineSession {
 // The profile every page uses; set up on first call.
 QWebEngineProfile *profile();
 
-// Starts the engine ahead of the first page: the profile and an idle page that lives
-// until the application ends. Safe to call more than once.
+// Starts the engine ahead of the first page: the profile and an idle blank page that
+// lives until the application ends and keeps a page process ready for the first real
+// page. Safe to call more than once.
 void warmUp();
 
 } // namespace EngineSession
