@@ -6,6 +6,7 @@
 #include <QTimer>
 
 namespace {
+using Header = QPair<QByteArray, QByteArray>;
 // Requests larger than this are refused: tests send small GET requests only.
 constexpr qsizetype MaxRequestHeader = 64 * 1024;
 constexpr int MaxOpenConnections = 64;
@@ -63,7 +64,7 @@ void LoopbackHttpServer::setResponse(const QString &path, const Response &respon
 void LoopbackHttpServer::setPage(const QString &path, const QByteArray &html, int delayMs)
 {
     Response response;
-    response.headers.append({"Content-Type", "text/html; charset=utf-8"});
+    response.headers.append(Header("Content-Type", "text/html; charset=utf-8"));
     response.body = html;
     response.delayMs = delayMs;
     setResponse(path, response);
@@ -73,7 +74,7 @@ void LoopbackHttpServer::setRedirect(const QString &path, const QString &locatio
 {
     Response response;
     response.status = status;
-    response.headers.append({"Location", location.toUtf8()});
+    response.headers.append(Header("Location", location.toUtf8()));
     setResponse(path, response);
 }
 
@@ -129,7 +130,7 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path)
         response = *route;
     } else {
         response.status = 404;
-        response.headers.append({"Content-Type", "text/html; charset=utf-8"});
+        response.headers.append(Header("Content-Type", "text/html; charset=utf-8"));
         response.body = "<html><head><title>Not Found</title></head><body>Not Found</body></html>";
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
