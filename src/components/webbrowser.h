@@ -12,6 +12,10 @@ public:
     explicit WebBrowser(QWidget *parent = nullptr) : QWidget(parent) {}
     ~WebBrowser() override = default;
 
+    // False for an address that cannot be used (the empty address, a malformed one, a
+    // scheme no page can show): nothing loads, Busy stays false and no event follows.
+    // Mail addresses go to the desktop's mail program: the result says whether that
+    // worked, and no page event follows either.
     virtual bool Navigate(const QString &address) = 0;
     virtual bool GoBack() = 0;
     virtual bool GoForward() = 0;
