@@ -6,6 +6,7 @@
 #include "frmsplash.h"
 #include "mdiworkspace.h"
 
+#include "browser/frmbrowser.h"
 #include "components/richtextbox.h"
 #include "platform/programstarter.h"
 #include "platform/twips.h"
@@ -71,7 +72,6 @@ frmMain::frmMain(QWidget *parent)
     m_richTextBox5->hide();
 
     buildMenus();
-    connect(m_mdiArea, &QMdiArea::subWindowActivated, this, &frmMain::followActiveWindow);
 }
 
 frmMain::~frmMain()
@@ -79,8 +79,6 @@ frmMain::~frmMain()
     // The work area's children go after this part of the object; their signals must
     // not reach it any more.
     disconnect(m_mdiArea, nullptr, this, nullptr);
-    disconnect(m_titleConnection);
-    disconnect(m_stateConnection);
 }
 
 QMenu *frmMain::addMenu(const char *name, const QString &caption)
@@ -195,7 +193,11 @@ void frmMain::Arrange(int arrangement)
 
 frmBrowser *frmMain::newBrowserWindow()
 {
-    return nullptr; // no browser window class in the program yet
+    auto *browser = new frmBrowser(this);
+    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(browser);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    browser->Form_Load();
+    return browser;
 }
 
 void frmMain::MDIForm_Load()
@@ -297,22 +299,4 @@ void frmMain::fillWindowList()
         });
         m_windowListActions.append(item);
     }
-}
-
-void frmMain::followActiveWindow()
-{
-    disconnect(m_titleConnection);
-    disconnect(m_stateConnection);
-    if (QMdiSubWindow *window = m_mdiArea->currentSubWindow()) {
-        m_titleConnection = connect(window, &QWidget::windowTitleChanged, this, &frmMain::updateTitle);
-        m_stateConnection = connect(window, &QMdiSubWindow::windowStateChanged, this, &frmMain::updateTitle);
-    }
-    updateTitle();
-}
-
-void frmMain::updateTitle()
-{
-    QMdiSubWindow *window = m_mdiArea->currentSubWindow();
-    const QString child = window && window->isMaximized() ? window->windowTitle() : QString();
-    setWindowTitle(child.isEmpty() ? FrameCaption : QStringLiteral("%1 - [%2]").arg(FrameCaption, child));
 }

@@ -67,8 +67,6 @@ private:
     QMenu *addMenu(const char *name, const QString &caption);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
     void fillWindowList();
-    void followActiveWindow();
-    void updateTitle();
 
     MdiWorkspace *m_mdiArea = nullptr;
     FrameStatusBar *m_statusBar = nullptr;
@@ -78,6 +76,4 @@ private:
     CommonDialog *m_cmDialog1 = nullptr;
     RichTextBox *m_richTextBox10 = nullptr;
     RichTextBox *m_richTextBox5 = nullptr;
-    QMetaObject::Connection m_titleConnection;
-    QMetaObject::Connection m_stateConnection;
 };

@@ -1,4 +1,5 @@
 #include "frmsplash.h"
+#include "startuptrace.h"
 
 #include "appresources.h"
 #include "frmmain.h"
@@ -176,5 +177,6 @@ void frmsplash::closeAndShowMain()
     // Closing deletes the window and its timer, so no second trigger follows.
     m_timer1->stop();
     close();
+    StartupTrace::mark("splash-closed");
     frmMain::showFrame();
 }

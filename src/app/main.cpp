@@ -1,12 +1,16 @@
 #include "appresources.h"
 #include "frmmain.h"
 #include "frmsplash.h"
+#include "startuptrace.h"
+
+#include "components/webbrowserfactory.h"
 
 #include "platform/datafolder.h"
 #include "platform/firststart.h"
 
 #include <QApplication>
 #include <QIcon>
+#include <QTimer>
 
 int main(int argc, char *argv[])
 {
@@ -20,7 +24,14 @@ int main(int argc, char *argv[])
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
 
     // The splash comes first and alone; everything else follows from its handlers.
-    frmsplash::instance()->showSplash();
+    frmsplash *splash = frmsplash::instance();
+    splash->showSplash();
+    // While the splash holds the screen, the engine gets ready (module, profile, an idle
+    // page), so the first browser window shows its start page as soon as the splash closes.
+    StartupTrace::whenExposed(splash, [] {
+        StartupTrace::mark("splash-shown");
+        QTimer::singleShot(0, [] { WebBrowserFactory::warmUp(); });
+    });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
 
     // Lays out the install folder on first start; the first browser window reads its

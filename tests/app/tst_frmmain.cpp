@@ -4,6 +4,8 @@
 #include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
 #include "platform/twips.h"
+#include "components/webbrowserfactory.h"
+#include "fakewebbrowser.h"
 #include "testdrives.h"
 
 #include <QApplication>
@@ -65,6 +67,7 @@ class tst_frmMain : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void init();
     void cleanup();
     void startState();
@@ -92,6 +95,7 @@ private:
     QMdiSubWindow *addChild(QWidget *child);
     TestDrives m_drives;
     frmMain *m_frame = nullptr;
+    QStringList m_openedByLoad;
 };
 
 void tst_frmMain::init()
@@ -100,6 +104,14 @@ void tst_frmMain::init()
     m_frame = frmMain::existing();
     QVERIFY(m_frame);
     QVERIFY(QTest::qWaitForWindowExposed(m_frame));
+    // The load opened the first browser window; the cases below start from an empty
+    // work area.
+    m_openedByLoad.clear();
+    for (QMdiSubWindow *window : m_frame->mdiArea()->subWindowList())
+        m_openedByLoad.append(window->widget()->objectName());
+    m_frame->mdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
 }
 
 void tst_frmMain::cleanup()
@@ -127,8 +139,7 @@ void tst_frmMain::startState()
     m_frame->showNormal();
     QTRY_COMPARE(m_frame->size(), Twips::toPixels(4680, 3195));
     m_frame->showMaximized();
-    QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
-    QVERIFY(!m_frame->ActiveForm());
+    QCOMPARE(m_openedByLoad, QStringList{QStringLiteral("frmBrowser")});
 
     QStatusBar *bar = m_frame->StatusBar1();
     QCOMPARE(bar->objectName(), QStringLiteral("StatusBar1"));
@@ -536,6 +547,12 @@ void tst_frmMain::runStartsChosenPath()
     item("mnufilechay")->trigger();
     QCOMPARE(m_frame->CMDialog1()->FileName(), program);
     QTRY_VERIFY(QFile::exists(marker));
+}
+
+void tst_frmMain::initTestCase()
+{
+    // Browser windows that the frame opens get a fake engine.
+    WebBrowserFactory::setCreator([](QWidget *parent) { return new FakeWebBrowser(parent); });
 }
 
 QTEST_MAIN(tst_frmMain)

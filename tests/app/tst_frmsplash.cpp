@@ -3,6 +3,8 @@
 #include "app/mdiworkspace.h"
 #include "platform/makersettings.h"
 #include "platform/twips.h"
+#include "components/webbrowserfactory.h"
+#include "fakewebbrowser.h"
 #include "testdrives.h"
 
 #include <QApplication>
@@ -17,6 +19,7 @@ class tst_frmsplash : public QObject
 {
     Q_OBJECT
 private slots:
+    void initTestCase();
     void cleanup();
     void layout();
     void closesOnCharacterKey_data();
@@ -282,6 +285,12 @@ void tst_frmsplash::recreatedAfterClose()
     QTest::keyClick(second->windowHandle(), Qt::Key_Return);
     QTRY_VERIFY(!frmsplash::existing());
     QCOMPARE(frmMain::existing(), frame);
+}
+
+void tst_frmsplash::initTestCase()
+{
+    // Browser windows that the frame opens get a fake engine.
+    WebBrowserFactory::setCreator([](QWidget *parent) { return new FakeWebBrowser(parent); });
 }
 
 QTEST_MAIN(tst_frmsplash)

@@ -1,0 +1,166 @@
+#!/usr/bin/env python3
+"""Whole-program start-up timing of Pellisto against minimal Qt programs.
+
+(a) process start -> splash window shown, against a minimal Qt Widgets program (a main
+    window with a menu bar) from its start to its window shown;
+(b) splash closed -> start page loaded, against a minimal Qt WebEngine program (one
+    window, one view, the same page) from its start to that page loaded.
+
+The start page is served by a loopback server; its onload requests /loaded, and the
+moment that request arrives is "page loaded". Runs are interleaved, after one warm-up
+round; medians and ratios are printed. Needs a display: run it under xvfb-run.
+
+usage: bench/startup/run.py BUILD_BIN_DIR [RUNS]
+"""
+import http.server
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import threading
+import time
+
+PAGE = b"""<!DOCTYPE html><html><head><title>Start page</title></head>
+<body onload="fetch('/loaded?'+Date.now())"><h1>Start page</h1><p>Loaded.</p></body></html>"""
+
+
+class Server(http.server.ThreadingHTTPServer):
+    daemon_threads = True
+
+    def __init__(self):
+        super().__init__(("127.0.0.1", 0), Handler)
+        self.loaded = threading.Event()
+        self.loaded_at = 0
+
+    def url(self, path):
+        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
+
+
+class Handler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.startswith("/loaded"):
+            self.server.loaded_at = time.time_ns()
+            self.server.loaded.set()
+            body = b"ok"
+        else:
+            body = PAGE
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass
+
+
+def read_marks(proc, wanted, deadline):
+    """Reads '<label> <ns>' lines until every wanted label was seen."""
+    marks = {}
+    while set(wanted) - set(marks):
+        if time.time() > deadline:
+            raise RuntimeError("timed out waiting for %s" % (set(wanted) - set(marks)))
+        line = proc.stdout.readline()
+        if not line:
+            raise RuntimeError("program ended before %s" % (set(wanted) - set(marks)))
+        parts = line.split()
+        if len(parts) == 2 and parts[0] in wanted:
+            marks[parts[0]] = int(parts[1])
+    return marks
+
+
+def stop(proc):
+    proc.terminate()
+    try:
+        proc.wait(10)
+    except subprocess.TimeoutExpired:
+        proc.kill()
+        proc.wait()
+
+
+def write_start_page_file(drives, address):
+    folder = os.path.join(drives, "c", "Program Files", "Zarneth", "Pellisto")
+    os.makedirs(folder, exist_ok=True)
+    escaped = address.replace("\\", "\\\\").replace("{", "\\{").replace("}", "\\}")
+    with open(os.path.join(folder, "default.rtf"), "w", encoding="ascii") as f:
+        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 %s\\par\n}\n" % escaped)
+
+
+def run_pellisto(bindir, server, env):
+    server.loaded.clear()
+    with tempfile.TemporaryDirectory() as drives:
+        write_start_page_file(drives, server.url("/start.html"))
+        penv = dict(env, PELLISTO_DRIVES=drives, PELLISTO_TRACE_STARTUP="1")
+        started = time.time_ns()
+        proc = subprocess.Popen([os.path.join(bindir, "pellisto")], env=penv,
+                                stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+        try:
+            marks = read_marks(proc, ["splash-shown", "splash-closed"], time.time() + 30)
+            if not server.loaded.wait(30):
+                raise RuntimeError("pellisto never loaded its start page")
+            return ((marks["splash-shown"] - started) / 1e6,
+                    (server.loaded_at - marks["splash-closed"]) / 1e6)
+        finally:
+            stop(proc)
+
+
+def run_minimal_widgets(bindir, env):
+    started = time.time_ns()
+    proc = subprocess.Popen([os.path.join(bindir, "bench_minimal_widgets")], env=env,
+                            stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
+    try:
+        return (read_marks(proc, ["shown"], time.time() + 30)["shown"] - started) / 1e6
+    finally:
+        stop(proc)
+
+
+def run_minimal_webengine(bindir, server, env):
+    server.loaded.clear()
+    started = time.time_ns()
+    proc = subprocess.Popen([os.path.join(bindir, "bench_minimal_webengine"),
+                             server.url("/start.html")], env=env,
+                            stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    try:
+        if not server.loaded.wait(30):
+            raise RuntimeError("the minimal engine program never loaded the page")
+        return (server.loaded_at - started) / 1e6
+    finally:
+        stop(proc)
+
+
+def main():
+    if len(sys.argv) < 2:
+        sys.exit(__doc__)
+    bindir = os.path.abspath(sys.argv[1])
+    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    env = dict(os.environ)
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Pellisto does the same for root
+    server = Server()
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+
+    splash, widgets, first_page, engine = [], [], [], []
+    for i in range(runs + 1):  # round 0 is the warm-up
+        a, b = run_pellisto(bindir, server, env)
+        w = run_minimal_widgets(bindir, env)
+        e = run_minimal_webengine(bindir, server, env)
+        print("round %d%s: splash shown %.0f ms | minimal widgets %.0f ms | "
+              "first page after splash %.0f ms | minimal engine %.0f ms"
+              % (i, " (warm-up)" if i == 0 else "", a, w, b, e), flush=True)
+        if i:
+            splash.append(a); widgets.append(w); first_page.append(b); engine.append(e)
+    server.shutdown()
+
+    ma, mw = statistics.median(splash), statistics.median(widgets)
+    mb, me = statistics.median(first_page), statistics.median(engine)
+    print("\nmedians over %d runs" % runs)
+    print("(a) start -> splash shown: pellisto %.0f ms, minimal Qt Widgets %.0f ms, ratio %.2f (target <= 1.2)"
+          % (ma, mw, ma / mw))
+    print("(b) splash closed -> start page loaded: pellisto %.0f ms, minimal Qt WebEngine start -> page %.0f ms, "
+          "ratio %.2f (target <= 0.5)" % (mb, me, mb / me))
+
+
+if __name__ == "__main__":
+    main()
