@@ -6,7 +6,7 @@ PACKAGES="
 cmake ninja-build g++ pkg-config
 qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
 libgl-dev libxcb-xkb-dev libxkbcommon-dev libbenchmark-dev
-xvfb xauth x11-utils desktop-file-utils fonts-dejavu-core python3
+xvfb xauth x11-utils openbox desktop-file-utils fonts-dejavu-core python3
 "
 
 missing=""
