@@ -28,6 +28,18 @@ QByteArray reasonPhrase(int status)
     default: return "Status";
     }
 }
+bool hasCredentials(const QByteArray &header, const QByteArray &credentials)
+{
+    const QByteArray expected = "Basic " + credentials.toBase64();
+    const QList<QByteArray> lines = header.split('\n');
+    for (const QByteArray &line : lines) {
+        const qsizetype colon = line.indexOf(':');
+        if (colon > 0 && line.left(colon).trimmed().toLower() == "authorization"
+            && line.mid(colon + 1).trimmed() == expected)
+            return true;
+    }
+    return false;
+}
 } // namespace
 
 LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QObject(parent)
@@ -110,23 +122,30 @@ void LoopbackHttpServer::readRequest(QTcpSocket *socket)
     m_requested.append(path);
     emit requestReceived(path);
 
+    const QByteArray header = buffer.left(end + 2);
     const int delay = m_routes.value(path).delayMs;
     if (delay <= 0) {
-        answer(socket, path);
+        answer(socket, path, header);
         return;
     }
     QPointer<QTcpSocket> guarded(socket);
-    QTimer::singleShot(delay, this, [this, guarded, path] {
+    QTimer::singleShot(delay, this, [this, guarded, path, header] {
         if (guarded)
-            answer(guarded, path);
+            answer(guarded, path, header);
     });
 }
 
-void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path)
+void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path, const QByteArray &header)
 {
     Response response;
     const auto route = m_routes.constFind(path);
-    if (route != m_routes.constEnd()) {
+    if (route != m_routes.constEnd() && !route->basicCredentials.isEmpty()
+        && !hasCredentials(header, route->basicCredentials)) {
+        response.status = 401;
+        response.headers.append(Header("WWW-Authenticate", "Basic realm=\"Pellisto test\""));
+        response.headers.append(Header("Content-Type", "text/html; charset=utf-8"));
+        response.body = "<html><head><title>Unauthorized</title></head><body>No entry</body></html>";
+    } else if (route != m_routes.constEnd()) {
         response = *route;
     } else {
         response.status = 404;

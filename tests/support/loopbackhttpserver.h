@@ -23,6 +23,9 @@ public:
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
         int delayMs = 0;   // how long the answer is held back (a slow page)
+        // "user:password": without these in a Basic Authorization header the answer is a
+        // 401 asking for them.
+        QByteArray basicCredentials;
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
@@ -50,7 +53,7 @@ signals:
 private:
     void acceptConnections();
     void readRequest(QTcpSocket *socket);
-    void answer(QTcpSocket *socket, const QString &path);
+    void answer(QTcpSocket *socket, const QString &path, const QByteArray &header);
 
     QTcpServer m_server;
     QHash<QString, Response> m_routes;

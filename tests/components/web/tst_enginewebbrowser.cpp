@@ -6,6 +6,9 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QAbstractButton>
+#include <QLineEdit>
+#include <QMessageBox>
 #include <QPrinterInfo>
 #include <QtTest>
 
@@ -23,6 +26,30 @@ QByteArray titledPage(const QByteArray &title)
             + "</p></body></html>";
 }
 } // namespace
+
+// Answers the modal dialogs that come up while it lives, each with the number of dialogs
+// before it. It runs from a timer because a dialog's own event loop holds the test's code
+// until the dialog closes.
+class ModalAnswerer : public QObject
+{
+public:
+    explicit ModalAnswerer(std::function<void(QWidget *, int)> answer) : m_answer(std::move(answer))
+    {
+        connect(&m_timer, &QTimer::timeout, this, [this] {
+            QWidget *dialog = QApplication::activeModalWidget();
+            if (!dialog)
+                return;
+            titles << dialog->windowTitle();
+            m_answer(dialog, titles.size() - 1);
+        });
+        m_timer.start(20);
+    }
+    QStringList titles;
+
+private:
+    QTimer m_timer;
+    std::function<void(QWidget *, int)> m_answer;
+};
 
 // Receives the addresses that the component hands to the desktop's mail program.
 class MailHandler : public QObject
@@ -58,6 +85,10 @@ private slots:
     void drivePathPage_data();
     void drivePathPage();
     void mailAddressGoesToDesktop();
+    void sitePermissionAsksUser_data();
+    void sitePermissionAsksUser();
+    void credentialsAskUser_data();
+    void credentialsAskUser();
     void printWithoutDialogWritesPdf();
     void printShortcutWritesPdf();
     void printWithoutPrinterFails();
@@ -79,6 +110,15 @@ void TstEngineWebBrowser::initTestCase()
     m_server.setPage("/slow", ::titledPage("Slow Page"), 1500);
     m_server.setPage("/opener", "<html><head><title>Opener</title>"
                                 "<script>window.open('/b');</script></head><body></body></html>");
+    m_server.setPage("/notify", "<html><head><title>asking</title><script>"
+                                "Notification.requestPermission().then("
+                                "r => { document.title = 'permission ' + r; });"
+                                "</script></head><body></body></html>");
+    LoopbackHttpServer::Response secret;
+    secret.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    secret.body = ::titledPage("Secret Page");
+    secret.basicCredentials = "alice:open sesame";
+    m_server.setResponse("/secret", secret);
     m_server.setPage("/long", "<html><head><title>Long</title></head><body>"
                               "<div style='height:5000px'>top</div><a id='end'>end</a></body></html>");
     QVERIFY(WebBrowserFactory::warmUp());
@@ -359,6 +399,76 @@ void TstEngineWebBrowser::mailAddressGoesToDesktop()
     QTest::qWait(QuietPeriod);
     QVERIFY(m_events->events().isEmpty());
     QCOMPARE(m_browser->LocationURL(), QString());
+}
+
+void TstEngineWebBrowser::sitePermissionAsksUser_data()
+{
+    QTest::addColumn<QMessageBox::StandardButton>("answer");
+    QTest::addColumn<QString>("title");
+    QTest::newRow("user allows") << QMessageBox::Yes << "permission granted";
+    QTest::newRow("user refuses") << QMessageBox::No << "permission denied";
+    QTest::newRow("user closes the question") << QMessageBox::Escape << "permission denied";
+}
+
+void TstEngineWebBrowser::sitePermissionAsksUser()
+{
+    QFETCH(QMessageBox::StandardButton, answer);
+    QFETCH(QString, title);
+    ModalAnswerer answerer([answer](QWidget *dialog, int) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box);
+        if (answer == QMessageBox::Escape)
+            box->reject();
+        else
+            box->button(answer)->click();
+    });
+
+    QVERIFY(m_browser->Navigate(m_server.url("/notify").toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationName(), title, LoadTimeout);
+    QCOMPARE(answerer.titles, QStringList{"Permission Request"});
+}
+
+void TstEngineWebBrowser::credentialsAskUser_data()
+{
+    QTest::addColumn<QString>("user");
+    QTest::addColumn<QString>("password");
+    QTest::addColumn<bool>("accept");
+    QTest::addColumn<QString>("title");
+    QTest::addColumn<int>("questions");
+    // The engine keeps accepted credentials for the rest of the session: refusing first.
+    QTest::newRow("cancelled") << "alice" << "open sesame" << false << "Unauthorized" << 1;
+    QTest::newRow("wrong password, asked again, cancelled")
+            << "alice" << "sesame" << true << "Unauthorized" << 2;
+    QTest::newRow("right credentials") << "alice" << "open sesame" << true << "Secret Page" << 1;
+}
+
+void TstEngineWebBrowser::credentialsAskUser()
+{
+    QFETCH(QString, user);
+    QFETCH(QString, password);
+    QFETCH(bool, accept);
+    QFETCH(QString, title);
+    QFETCH(int, questions);
+    // The first question gets the row's answer, any later one is cancelled.
+    ModalAnswerer answerer([=](QWidget *dialog, int previous) {
+        const QList<QLineEdit *> fields = dialog->findChildren<QLineEdit *>();
+        QCOMPARE(fields.size(), 2);
+        fields.at(0)->setText(user);
+        QCOMPARE(fields.at(1)->echoMode(), QLineEdit::Password);
+        fields.at(1)->setText(password);
+        auto *dialogBox = qobject_cast<QDialog *>(dialog);
+        QVERIFY(dialogBox);
+        if (accept && previous == 0)
+            dialogBox->accept();
+        else
+            dialogBox->reject();
+    });
+
+    QVERIFY(m_browser->Navigate(m_server.url("/secret").toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    QCOMPARE(m_browser->LocationName(), title);
+    QCOMPARE(answerer.titles, QStringList(questions, "Authentication Required"));
+    QVERIFY(!m_browser->Busy());
 }
 
 void TstEngineWebBrowser::printWithoutDialogWritesPdf()
