@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QDesktopServices>
+#include <QFileDialog>
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -89,6 +90,8 @@ private slots:
     void sitePermissionAsksUser();
     void credentialsAskUser_data();
     void credentialsAskUser();
+    void downloadSavedWhereUserChooses_data();
+    void downloadSavedWhereUserChooses();
     void printWithoutDialogWritesPdf();
     void printShortcutWritesPdf();
     void printWithoutPrinterFails();
@@ -119,6 +122,12 @@ void TstEngineWebBrowser::initTestCase()
     secret.body = ::titledPage("Secret Page");
     secret.basicCredentials = "alice:open sesame";
     m_server.setResponse("/secret", secret);
+    LoopbackHttpServer::Response download;
+    download.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+    download.headers.append(qMakePair(QByteArray("Content-Disposition"),
+                                      QByteArray("attachment; filename=\"report.bin\"")));
+    download.body = QByteArray(100000, 'x') + "end";
+    m_server.setResponse("/report.bin", download);
     m_server.setPage("/long", "<html><head><title>Long</title></head><body>"
                               "<div style='height:5000px'>top</div><a id='end'>end</a></body></html>");
     QVERIFY(WebBrowserFactory::warmUp());
@@ -469,6 +478,52 @@ void TstEngineWebBrowser::credentialsAskUser()
     QCOMPARE(m_browser->LocationName(), title);
     QCOMPARE(answerer.titles, QStringList(questions, "Authentication Required"));
     QVERIFY(!m_browser->Busy());
+}
+
+void TstEngineWebBrowser::downloadSavedWhereUserChooses_data()
+{
+    QTest::addColumn<bool>("save");
+    QTest::newRow("saved") << true;
+    QTest::newRow("cancelled") << false;
+}
+
+void TstEngineWebBrowser::downloadSavedWhereUserChooses()
+{
+    QFETCH(bool, save);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath("chosen name.bin");
+    QString suggested;
+    ModalAnswerer answerer([&](QWidget *dialog, int) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(fileDialog);
+        suggested = fileDialog->selectedFiles().value(0);
+        if (save) {
+            fileDialog->selectFile(target);
+            static_cast<QDialog *>(fileDialog)->accept();
+        } else {
+            fileDialog->reject();
+        }
+    });
+    const QString first = m_server.url("/a").toString();
+    QVERIFY(m_browser->Navigate(first));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+
+    QVERIFY(m_browser->Navigate(m_server.url("/report.bin").toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(answerer.titles.size(), 1, LoadTimeout);
+    QVERIFY2(suggested.endsWith("/report.bin"), qPrintable(suggested));
+    QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
+    // A download leaves the page shown as it was.
+    QCOMPARE(m_browser->LocationURL(), first);
+    if (save) {
+        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(target).size(), qint64(100003), LoadTimeout);
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        QVERIFY(file.readAll().endsWith("xend"));
+    } else {
+        QTest::qWait(QuietPeriod);
+        QVERIFY(QDir(dir.path()).isEmpty());
+    }
 }
 
 void TstEngineWebBrowser::printWithoutDialogWritesPdf()
