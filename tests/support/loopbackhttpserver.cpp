@@ -2,6 +2,9 @@
 
 #include <QHostAddress>
 #include <QPointer>
+#include <QSslConfiguration>
+#include <QSslServer>
+#include <QSslSocket>
 #include <QTcpSocket>
 #include <QTimer>
 
@@ -42,30 +45,55 @@ bool hasCredentials(const QByteArray &header, const QByteArray &credentials)
 }
 } // namespace
 
-LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QObject(parent)
-{
-    m_server.setMaxPendingConnections(MaxOpenConnections);
-    connect(&m_server, &QTcpServer::newConnection, this, &LoopbackHttpServer::acceptConnections);
-}
+LoopbackHttpServer::LoopbackHttpServer(QObject *parent) : QObject(parent) {}
 
 LoopbackHttpServer::~LoopbackHttpServer()
 {
-    m_server.close();
+    if (m_server)
+        m_server->close();
 }
 
 bool LoopbackHttpServer::listen()
 {
-    return m_server.isListening() || m_server.listen(QHostAddress::LocalHost, 0);
+    return startListening(std::make_unique<QTcpServer>());
+}
+
+bool LoopbackHttpServer::listenWithTls(const QSslCertificate &certificate, const QSslKey &key)
+{
+    if (!QSslSocket::supportsSsl())
+        return false;
+    auto server = std::make_unique<QSslServer>();
+    QSslConfiguration configuration = QSslConfiguration::defaultConfiguration();
+    configuration.setLocalCertificate(certificate);
+    configuration.setPrivateKey(key);
+    server->setSslConfiguration(configuration);
+    m_tls = true;
+    return startListening(std::move(server));
+}
+
+bool LoopbackHttpServer::startListening(std::unique_ptr<QTcpServer> server)
+{
+    if (m_server)
+        return false;
+    m_server = std::move(server);
+    m_server->setMaxPendingConnections(MaxOpenConnections);
+    // For TLS a connection is pending once its handshake is done.
+    connect(m_server.get(), &QTcpServer::pendingConnectionAvailable, this,
+            &LoopbackHttpServer::acceptConnections);
+    return m_server->listen(QHostAddress::LocalHost, 0);
 }
 
 quint16 LoopbackHttpServer::port() const
 {
-    return m_server.serverPort();
+    return m_server ? m_server->serverPort() : 0;
 }
 
 QUrl LoopbackHttpServer::url(const QString &path) const
 {
-    return QUrl(QStringLiteral("http://127.0.0.1:%1%2").arg(port()).arg(path));
+    return QUrl(QStringLiteral("%1://127.0.0.1:%2%3")
+                        .arg(m_tls ? QStringLiteral("https") : QStringLiteral("http"))
+                        .arg(port())
+                        .arg(path));
 }
 
 void LoopbackHttpServer::setResponse(const QString &path, const Response &response)
@@ -92,11 +120,13 @@ void LoopbackHttpServer::setRedirect(const QString &path, const QString &locatio
 
 void LoopbackHttpServer::acceptConnections()
 {
-    while (QTcpSocket *socket = m_server.nextPendingConnection()) {
+    while (QTcpSocket *socket = m_server->nextPendingConnection()) {
         // Sockets are children of this server: whatever is still open goes with it.
         socket->setParent(this);
         connect(socket, &QTcpSocket::disconnected, socket, &QObject::deleteLater);
         connect(socket, &QTcpSocket::readyRead, this, [this, socket] { readRequest(socket); });
+        if (socket->bytesAvailable() > 0)
+            readRequest(socket);
     }
 }
 

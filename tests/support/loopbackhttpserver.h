@@ -9,6 +9,10 @@
 #include <QTcpServer>
 #include <QUrl>
 
+#include <memory>
+
+class QSslCertificate;
+class QSslKey;
 class QTcpSocket;
 
 // A small HTTP/1.1 server on 127.0.0.1 for tests of the real engine. Tests register what
@@ -33,8 +37,11 @@ public:
 
     // Listens on a free port of 127.0.0.1; false when that is impossible.
     bool listen();
+    // The same over TLS with the given certificate (https addresses); false when this
+    // build of Qt has no TLS.
+    bool listenWithTls(const QSslCertificate &certificate, const QSslKey &key);
     quint16 port() const;
-    // http://127.0.0.1:<port><path>
+    // http://127.0.0.1:<port><path>, or https: with TLS
     QUrl url(const QString &path) const;
 
     void setResponse(const QString &path, const Response &response);
@@ -51,11 +58,13 @@ signals:
     void requestReceived(const QString &path);
 
 private:
+    bool startListening(std::unique_ptr<QTcpServer> server);
     void acceptConnections();
     void readRequest(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const QString &path, const QByteArray &header);
 
-    QTcpServer m_server;
+    std::unique_ptr<QTcpServer> m_server;
+    bool m_tls = false;
     QHash<QString, Response> m_routes;
     QStringList m_requested;
 };
