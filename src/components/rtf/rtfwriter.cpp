@@ -1,18 +1,11 @@
 #include "rtfwriter.h"
+#include "windows1252.h"
 
 #include <cstdint>
 
 namespace rtf {
 
 namespace {
-
-// Windows-1252 bytes 0x80..0x9F; 0 where the code page leaves the byte undefined.
-constexpr char16_t Cp1252High[32] = {
-    0x20AC, 0,      0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021,
-    0x02C6, 0x2030, 0x0160, 0x2039, 0x0152, 0,      0x017D, 0,
-    0,      0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,
-    0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0,      0x017E, 0x0178,
-};
 
 // The Windows-1252 byte of a printable character outside ASCII, or -1.
 int cp1252Byte(char16_t c)
@@ -22,7 +15,7 @@ int cp1252Byte(char16_t c)
     if (c < 0x100)
         return -1;
     for (int i = 0; i < 32; ++i) {
-        if (Cp1252High[i] == c)
+        if (Windows1252High[i] == c)
             return 0x80 + i;
     }
     return -1;
