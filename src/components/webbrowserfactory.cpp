@@ -59,17 +59,17 @@ EngineModule &loadedModule()
     if (::geteuid() == 0)
         qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
 
+    QStringList errors;
     for (const QString &candidate : moduleCandidates()) {
         QLibrary library(candidate);
         if (!library.load()) {
-            qDebug("web engine module not loaded from %s: %s", qPrintable(candidate),
-                   qPrintable(library.errorString()));
+            errors << library.errorString();
             continue;
         }
         auto create = reinterpret_cast<CreateFunction>(library.resolve("pellisto_webengine_create"));
         auto warmUp = reinterpret_cast<WarmUpFunction>(library.resolve("pellisto_webengine_warm_up"));
         if (!create || !warmUp) {
-            qWarning("%s is not the web engine module", qPrintable(library.fileName()));
+            errors << library.fileName() + QStringLiteral(" is not the web engine module");
             library.unload();
             continue;
         }
@@ -79,7 +79,7 @@ EngineModule &loadedModule()
         module.warmUp = warmUp;
         return module;
     }
-    qWarning("The web engine module could not be loaded.");
+    qWarning("The web engine module could not be loaded:\n%s", qPrintable(errors.join(u'\n')));
     return module;
 }
 } // namespace

@@ -41,6 +41,8 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebBrowser::urlChanged);
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit TitleChange(LocationName()); });
     connect(m_page, &QWebEnginePage::linkHovered, this, &EngineWebBrowser::linkHovered);
+    // Links and scripts that ask for a new window open here: the component has no way to
+    // hand a page to its host.
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
             [this](QWebEngineNewWindowRequest &request) {
                 if (request.requestedUrl().isValid()) {
