@@ -14,9 +14,9 @@
 
 int main(int argc, char *argv[])
 {
-    // The web engine module is loaded later, from a plugin-like library: it needs
-    // OpenGL contexts shared before the application object exists.
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+    // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL (about 100 ms) before
+    // the splash can show. The component factory provides the shared context the web
+    // engine needs when it loads the engine.
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellisto"));
     QApplication::setOrganizationName(QStringLiteral("Zarneth"));
