@@ -3,8 +3,8 @@
 set -eu
 
 PACKAGES="
-cmake ninja-build g++ pkg-config
-qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools
+cmake ninja-build g++ pkg-config git
+qt6-base-dev qt6-svg-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
 libgl-dev libxcb-xkb-dev libxkbcommon-dev libbenchmark-dev
 xvfb xauth x11-utils openbox desktop-file-utils fonts-dejavu-core python3
 "
@@ -20,4 +20,4 @@ done
 if [ "$(id -u)" -eq 0 ]; then SUDO=""; else SUDO="sudo"; fi
 echo "Installing:$missing"
 $SUDO apt-get update -qq
-DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq --no-install-recommends $missing
+DEBIAN_FRONTEND=noninteractive $SUDO apt-get install -y -qq $missing
