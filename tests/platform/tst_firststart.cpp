@@ -22,12 +22,6 @@ QString loginName()
     return user.isEmpty() ? qEnvironmentVariable("LOGNAME") : user;
 }
 
-QByteArray readAll(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 class TestFirstStart : public QObject
@@ -109,7 +103,7 @@ private slots:
         QVERIFY(FirstStart::ensureInstalled(m_data->path()));
         for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
             const QString file = QString::fromLatin1(name);
-            QCOMPARE(readAll(installHost() + QLatin1Char('/') + file), readAll(m_data->filePath(file)));
+            QCOMPARE(TestDrives::readFile(installHost() + QLatin1Char('/') + file), TestDrives::readFile(m_data->filePath(file)));
         }
         QCOMPARE(QDir(installHost()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"default.rtf", "help.htm", "help.rtf"}));
@@ -129,7 +123,7 @@ private slots:
 
         QVERIFY(FirstStart::ensureInstalled(m_data->path()));
         QVERIFY(!QFileInfo::exists(installHost() + QStringLiteral("/help.htm")));
-        QCOMPARE(readAll(installHost() + QStringLiteral("/default.rtf")), QByteArray("the user's page"));
+        QCOMPARE(TestDrives::readFile(installHost() + QStringLiteral("/default.rtf")), QByteArray("the user's page"));
         QVERIFY(!QFileInfo::exists(favoritesHost()));
     }
 
@@ -188,7 +182,7 @@ private slots:
             QSKIP("the program's data folder is not found from here");
         QVERIFY(FirstStart::ensureInstalled(data));
         // The start page file names the local help page.
-        QVERIFY(readAll(installHost() + QStringLiteral("/default.rtf")).contains("help.htm"));
+        QVERIFY(TestDrives::readFile(installHost() + QStringLiteral("/default.rtf")).contains("help.htm"));
         QVERIFY(QFileInfo::exists(installHost() + QStringLiteral("/help.htm")));
     }
 };

@@ -55,3 +55,9 @@ bool TestDrives::writeFile(const QString &windowsPath, const QByteArray &content
     QFile file(path);
     return file.open(QIODevice::WriteOnly) && file.write(content) == content.size();
 }
+
+QByteArray TestDrives::readFile(const QString &hostPath)
+{
+    QFile file(hostPath);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}

@@ -17,6 +17,8 @@ public:
     QString hostPath(const QString &windowsPath) const;
     // Writes a file (creating its folders) at a Windows or host path; false on failure.
     bool writeFile(const QString &windowsPath, const QByteArray &content) const;
+    // A host file's bytes; empty when it cannot be read.
+    static QByteArray readFile(const QString &hostPath);
 
 private:
     QTemporaryDir m_dir;

@@ -13,12 +13,6 @@ namespace {
 
 const QString InstallFolder = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\");
 
-QByteArray readAll(const QString &hostPath)
-{
-    QFile file(hostPath);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
 } // namespace
 
 // Loading and saving rich and plain text files, and how failures leave things.
@@ -74,7 +68,7 @@ void TestRichTextBox::savesAndLoadsThroughDriveMapping()
     saver.setText(text);
     QVERIFY(saver.SaveFile(path, fileType));
 
-    const QByteArray bytes = readAll(drives.hostPath(path));
+    const QByteArray bytes = TestDrives::readFile(drives.hostPath(path));
     if (fileType == RichTextBox::PlainText)
         QCOMPARE(bytes, text.toUtf8());
     else
@@ -208,8 +202,8 @@ void TestRichTextBox::failedSaveKeepsOldFile()
     RichTextBox box;
     box.setText(QStringLiteral("new"));
     QVERIFY(!box.SaveFile(path, fileType));
-    QCOMPARE(readAll(drives.hostPath(existing)), QByteArray("{\\rtf1 old}"));
-    QCOMPARE(readAll(drives.hostPath(QStringLiteral("C:\\blocker"))), QByteArray("a file, not a folder"));
+    QCOMPARE(TestDrives::readFile(drives.hostPath(existing)), QByteArray("{\\rtf1 old}"));
+    QCOMPARE(TestDrives::readFile(drives.hostPath(QStringLiteral("C:\\blocker"))), QByteArray("a file, not a folder"));
     QVERIFY(!QFileInfo::exists(drives.hostPath(QStringLiteral("C:\\No Such Folder"))));
     QVERIFY(QFileInfo(drives.hostPath(InstallFolder)).isDir());
     QCOMPARE(QDir(drives.hostPath(InstallFolder)).entryList(QDir::Files), QStringList{QStringLiteral("default.rtf")});
@@ -230,7 +224,7 @@ void TestRichTextBox::saveIntoReadOnlyFolderFails()
     const bool saved = box.SaveFile(path, RichTextBox::RichText);
     QFile::setPermissions(folder, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
     QVERIFY(!saved);
-    QCOMPARE(readAll(drives.hostPath(path)), QByteArray("{\\rtf1 old}"));
+    QCOMPARE(TestDrives::readFile(drives.hostPath(path)), QByteArray("{\\rtf1 old}"));
 }
 
 QTEST_MAIN(TestRichTextBox)

@@ -23,6 +23,19 @@ using namespace WebTestPages;
 namespace {
 constexpr int PrintTimeout = 90000;
 
+// Answers a question box with one of its buttons; Escape closes it unanswered.
+ModalAnswerer::Answer pressing(QMessageBox::StandardButton answer)
+{
+    return [answer](QWidget *dialog, int) {
+        auto *box = qobject_cast<QMessageBox *>(dialog);
+        QVERIFY(box);
+        if (answer == QMessageBox::Escape)
+            box->reject();
+        else
+            box->button(answer)->click();
+    };
+}
+
 // A self-signed certificate for 127.0.0.1, made for these tests only (openssl req -x509
 // -newkey rsa:2048 -nodes -days 36500 -subj /CN=127.0.0.1 -addext subjectAltName=IP:127.0.0.1).
 const char SelfSignedCertificate[] = R"(-----BEGIN CERTIFICATE-----
@@ -181,14 +194,7 @@ void TstEngineDesktop::sitePermissionAsksUser()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QString, title);
-    ModalAnswerer answerer([answer](QWidget *dialog, int) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        QVERIFY(box);
-        if (answer == QMessageBox::Escape)
-            box->reject();
-        else
-            box->button(answer)->click();
-    });
+    ModalAnswerer answerer(pressing(answer));
 
     QVERIFY(m_browser->Navigate(m_server.url("/notify").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationName(), title, LoadTimeout);
@@ -257,14 +263,7 @@ void TstEngineDesktop::badCertificateAsksUser()
                               QSslKey(SelfSignedKey, QSsl::Rsa)))
         QSKIP("No TLS in this build of Qt.");
     secure.setPage("/", titledPage("Secure Page"));
-    ModalAnswerer answerer([answer](QWidget *dialog, int) {
-        auto *box = qobject_cast<QMessageBox *>(dialog);
-        QVERIFY(box);
-        if (answer == QMessageBox::Escape)
-            box->reject();
-        else
-            box->button(answer)->click();
-    });
+    ModalAnswerer answerer(pressing(answer));
 
     QVERIFY(m_browser->Navigate(secure.url("/").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
