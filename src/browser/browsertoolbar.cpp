@@ -9,14 +9,14 @@
 #include <algorithm>
 
 namespace {
-struct ButtonSpec {
+struct ButtonDefinition {
     const char *key;
     const char *caption;  // nullptr: picture only
     const char *toolTip;  // nullptr: no tooltip at all
     const char *image;
 };
 
-constexpr ButtonSpec Buttons[] = {
+constexpr ButtonDefinition Buttons[] = {
     {"Back", "Back", "Back", "back.svg"},
     {"Forward", "Forward", "Forward", "forward.svg"},
     {"Stop", "Stop", "Stop", "stop.svg"},
@@ -39,13 +39,13 @@ BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QWidg
 {
     setAutoFillBackground(true);
 
-    for (const ButtonSpec &spec : Buttons) {
-        const QString key = QString::fromLatin1(spec.key);
-        auto *action = new QAction(images.icon(key), QString::fromLatin1(spec.caption), this);
+    for (const ButtonDefinition &definition : Buttons) {
+        const QString key = QString::fromLatin1(definition.key);
+        auto *action = new QAction(images.icon(key), QString::fromLatin1(definition.caption), this);
         action->setObjectName(key);
         action->setData(key);
-        if (spec.toolTip)
-            action->setToolTip(QString::fromLatin1(spec.toolTip));
+        if (definition.toolTip)
+            action->setToolTip(QString::fromLatin1(definition.toolTip));
         addAction(action);
         connect(action, &QAction::triggered, this, [this, action] { emit actionTriggered(action); });
 
@@ -55,9 +55,9 @@ BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QWidg
         buttonWidget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         buttonWidget->setAutoRaise(true);
         buttonWidget->setFocusPolicy(Qt::NoFocus);
-        if (!spec.caption)
-            buttonWidget->setAccessibleName(QString::fromLatin1(spec.toolTip));
-        if (!spec.toolTip) {
+        if (!definition.caption)
+            buttonWidget->setAccessibleName(QString::fromLatin1(definition.toolTip));
+        if (!definition.toolTip) {
             // A QAction without a tooltip shows its text as one; these buttons show none.
             buttonWidget->setProperty(NoToolTipProperty, true);
             buttonWidget->installEventFilter(this);
@@ -88,9 +88,9 @@ QToolButton *BrowserToolBar::widgetForAction(const QAction *action) const
 
 void BrowserToolBar::addImages(ImageList &images)
 {
-    for (const ButtonSpec &spec : Buttons) {
-        images.add(QString::fromLatin1(spec.key),
-                   QIcon(QStringLiteral(":/pellisto/browser/icons/") + QLatin1String(spec.image)));
+    for (const ButtonDefinition &definition : Buttons) {
+        images.add(QString::fromLatin1(definition.key),
+                   QIcon(QStringLiteral(":/pellisto/browser/icons/") + QLatin1String(definition.image)));
     }
 }
 
