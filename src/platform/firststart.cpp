@@ -1,7 +1,7 @@
 #include "firststart.h"
 
 #include "drivemapping.h"
-#include "specialfolder.h"
+#include "shellfolder.h"
 
 #include <QDir>
 #include <QFile>
@@ -36,7 +36,7 @@ bool ensureInstalled(const QString &dataFolder)
     if (installInfo.exists())
         return installInfo.isDir();
 
-    const QString favorites = DriveMapping::toHostPath(SpecialFolder::windowsPath(SpecialFolder::Favorites));
+    const QString favorites = DriveMapping::toHostPath(ShellFolder::windowsPath(ShellFolder::Favorites));
     if (favorites.isEmpty() || !QDir().mkpath(favorites))
         return false;
 

@@ -1,6 +1,6 @@
 #include "platform/datafolder.h"
 #include "platform/firststart.h"
-#include "platform/specialfolder.h"
+#include "platform/shellfolder.h"
 #include "testdrives.h"
 
 #include <QDir>
@@ -88,14 +88,14 @@ private slots:
             expected = favoritesHost(existing);
             QVERIFY(QDir().mkpath(expected));
         }
-        QCOMPARE(SpecialFolder::path(folder), found ? expected : QString());
+        QCOMPARE(ShellFolder::path(folder), found ? expected : QString());
     }
 
     void windowsPathOfFavorites()
     {
-        QCOMPARE(SpecialFolder::windowsPath(SpecialFolder::Favorites),
+        QCOMPARE(ShellFolder::windowsPath(ShellFolder::Favorites),
                  QStringLiteral("C:\\Documents and Settings\\") + loginName() + QStringLiteral("\\Favorites"));
-        QCOMPARE(SpecialFolder::windowsPath(7), QString());
+        QCOMPARE(ShellFolder::windowsPath(7), QString());
     }
 
     void firstStartLaysOutTheInstallFolder()
@@ -108,7 +108,7 @@ private slots:
         QCOMPARE(QDir(installHost()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"default.rtf", "help.htm", "help.rtf"}));
         QVERIFY(QFileInfo(favoritesHost()).isDir());
-        QCOMPARE(SpecialFolder::path(SpecialFolder::Favorites), favoritesHost());
+        QCOMPARE(ShellFolder::path(ShellFolder::Favorites), favoritesHost());
         // Nothing of the work in progress is left beside the install folder.
         QCOMPARE(installSiblings(),
                  QStringList({"Pellisto"}));

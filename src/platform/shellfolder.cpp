@@ -1,4 +1,4 @@
-#include "specialfolder.h"
+#include "shellfolder.h"
 
 #include "drivemapping.h"
 
@@ -34,7 +34,7 @@ QString loginName()
 
 } // namespace
 
-namespace SpecialFolder {
+namespace ShellFolder {
 
 QString windowsPath(int folder)
 {
@@ -59,4 +59,4 @@ QString path(int folder)
     return host;
 }
 
-} // namespace SpecialFolder
+} // namespace ShellFolder

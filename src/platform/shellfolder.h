@@ -2,17 +2,17 @@
 
 #include <QString>
 
-namespace SpecialFolder {
+namespace ShellFolder {
 
 inline constexpr int Favorites = 6;
 
-// The host path of a special folder without a trailing separator, or "" when the folder
+// The host path of a shell folder without a trailing separator, or "" when the folder
 // is unknown or cannot be found. Folder 6 (favorites) is
 // "C:\Documents and Settings\<login name>\Favorites" in the drive mapping.
 QString path(int folder);
 
-// The Windows path of a special folder, whether it exists or not ("" when unknown);
+// The Windows path of a shell folder, whether it exists or not ("" when unknown);
 // first start uses it to create the folder.
 QString windowsPath(int folder);
 
-} // namespace SpecialFolder
+} // namespace ShellFolder
