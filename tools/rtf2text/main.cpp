@@ -1,5 +1,6 @@
 // rtf2text FILE: prints the plain text of an RTF file as UTF-8 with LF line breaks.
 #include "components/rtf/rtfreader.h"
+#include "components/rtf/utf8.h"
 
 #include <fcntl.h>
 #include <sys/mman.h>
@@ -78,22 +79,7 @@ public:
     {
         if (used_ + 4 > sizeof buffer_ && !flush())
             return false;
-        char *p = buffer_ + used_;
-        if (c < 0x80) {
-            *p++ = static_cast<char>(c);
-        } else if (c < 0x800) {
-            *p++ = static_cast<char>(0xC0 | (c >> 6));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else if (c < 0x10000) {
-            *p++ = static_cast<char>(0xE0 | (c >> 12));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        } else {
-            *p++ = static_cast<char>(0xF0 | (c >> 18));
-            *p++ = static_cast<char>(0x80 | ((c >> 12) & 0x3F));
-            *p++ = static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-            *p++ = static_cast<char>(0x80 | (c & 0x3F));
-        }
+        char *p = rtf::encodeUtf8(c, buffer_ + used_);
         used_ = static_cast<std::size_t>(p - buffer_);
         return true;
     }
@@ -123,14 +109,9 @@ bool writeText(const std::u16string &text)
     Output out;
     const std::size_t size = text.size();
     for (std::size_t i = 0; i < size; ++i) {
-        std::uint32_t c = text[i];
-        if (c == u'\r' && i + 1 < size && text[i + 1] == u'\n')
+        if (text[i] == u'\r' && i + 1 < size && text[i + 1] == u'\n')
             continue;
-        if (c >= 0xD800 && c <= 0xDBFF && i + 1 < size && text[i + 1] >= 0xDC00 && text[i + 1] <= 0xDFFF)
-            c = 0x10000 + ((c - 0xD800) << 10) + (text[++i] - 0xDC00);
-        else if (c >= 0xD800 && c <= 0xDFFF)
-            c = 0xFFFD;
-        if (!out.put(c))
+        if (!out.put(rtf::codePointAt(text, i)))
             return false;
     }
     if (size > 0 && !out.put('\n'))

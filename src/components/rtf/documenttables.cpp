@@ -1,31 +1,9 @@
 #include "components/rtf/documenttables.h"
+#include "components/rtf/utf8.h"
 
 #include <algorithm>
 
 namespace rtf {
-namespace {
-
-void appendUtf8(std::string &out, std::uint32_t c)
-{
-    if (c < 0x80) {
-        out.push_back(static_cast<char>(c));
-    } else if (c < 0x800) {
-        out.push_back(static_cast<char>(0xC0 | (c >> 6)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else if (c < 0x10000) {
-        out.push_back(static_cast<char>(0xE0 | (c >> 12)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    } else {
-        out.push_back(static_cast<char>(0xF0 | (c >> 18)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 12) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | ((c >> 6) & 0x3F)));
-        out.push_back(static_cast<char>(0x80 | (c & 0x3F)));
-    }
-}
-
-} // namespace
-
 CodePageDecoder *DocumentTables::decoderFor(int codePage)
 {
     auto it = decoders_.find(codePage);
@@ -115,12 +93,8 @@ void DocumentTables::resolveFontNames()
             name.pop_back();
         std::string utf8;
         for (std::size_t i = 0; i < name.size(); ++i) {
-            std::uint32_t c = name[i];
-            if (c >= 0xD800 && c <= 0xDBFF && i + 1 < name.size() && name[i + 1] >= 0xDC00 && name[i + 1] <= 0xDFFF)
-                c = 0x10000 + ((c - 0xD800) << 10) + (name[++i] - 0xDC00u);
-            else if (c >= 0xD800 && c <= 0xDFFF)
-                c = 0xFFFD;
-            appendUtf8(utf8, c);
+            char bytes[4];
+            utf8.append(bytes, encodeUtf8(codePointAt(name, i), bytes));
         }
         font.name = std::move(utf8);
     }
