@@ -1,7 +1,7 @@
 #include "frmmain.h"
 
 #include "appresources.h"
-#include "commondialog.h"
+#include "components/commondialog.h"
 #include "framestatusbar.h"
 #include "frmsplash.h"
 #include "mdiworkspace.h"
@@ -132,8 +132,8 @@ void frmMain::buildMenus()
             &QAction::triggered, this, &frmMain::mnuWindowTileVertical_Click);
     connect(m_windowMenu, &QMenu::aboutToShow, this, &frmMain::fillWindowList);
 
-    // The favorites, Go and Help commands belong to other parts of the program, which
-    // connect to these items by name.
+    // The favorites, Go and Help items run commands of the commands layer; an item is
+    // connected to its command (by function pointer) once the command exists.
     QMenu *favorites = addMenu("mnufavorites", QStringLiteral("F&avorites"));
     addItem(favorites, "mnufileaddtofavorites", QStringLiteral("Add To Olvane and Internet Explorer Favorites"));
     addItem(favorites, "mnufilesavewebpage", QStringLiteral("Add Web Page To Local Drive"));

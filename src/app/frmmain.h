@@ -1,11 +1,11 @@
 #pragma once
 
 #include "browser/mainframe.h"
+#include "commands/commandhost.h"
 
 #include <QMainWindow>
 #include <QMetaObject>
 
-class CommonDialog;
 class FrameStatusBar;
 class MdiWorkspace;
 class QMdiSubWindow;
@@ -15,7 +15,7 @@ class frmBrowser;
 
 // The main window: a multiple-document frame holding the browser windows and the help
 // window, with the menu bar and the status bar. It exists at most once.
-class frmMain : public QMainWindow, public MainFrame
+class frmMain : public QMainWindow, public MainFrame, public CommandHost
 {
     Q_OBJECT
 public:
@@ -33,15 +33,15 @@ public:
     QStatusBar *StatusBar1() override;
     QAction *mnuOptionsStatusBar() override;
 
+    // CommandHost
+    QWidget *ActiveForm() const override;
+    CommonDialog *CMDialog1() const override { return m_cmDialog1; }
+    RichTextBox *RichTextBox10() const override { return m_richTextBox10; }
+    RichTextBox *RichTextBox5() const override { return m_richTextBox5; }
+
     MdiWorkspace *mdiArea() const { return m_mdiArea; }
-    // The active child window's widget, or nullptr when no child is open.
-    QWidget *ActiveForm() const;
     // 0 cascade, 1 tile horizontal (one above another), 2 tile vertical (side by side).
     void Arrange(int arrangement);
-
-    CommonDialog *CMDialog1() const { return m_cmDialog1; }
-    RichTextBox *RichTextBox10() const { return m_richTextBox10; }
-    RichTextBox *RichTextBox5() const { return m_richTextBox5; }
 
     // A new browser window, shown in the work area; nullptr when none could be made.
     frmBrowser *newBrowserWindow();

@@ -2,13 +2,14 @@
 
 #include "addresscombobox.h"
 #include "browsertoolbar.h"
-#include "filenameholder.h"
+#include "components/filenameholder.h"
 #include "imagelist.h"
 #include "mainframe.h"
 
 #include "components/richtextbox.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "platform/programpaths.h"
 #include "platform/twips.h"
 
 #include <QAction>
@@ -26,7 +27,6 @@ static void initBrowserResources()
 }
 
 namespace {
-const QString StartPageFile = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf");
 const QString BusyCaption = QStringLiteral(
     "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 
@@ -168,7 +168,7 @@ void frmBrowser::Form_Load()
     // 2.
     Form_Resize();
     // 3. The path stays set afterwards.
-    CMDialog1->setFileName(StartPageFile);
+    CMDialog1->setFileName(ProgramPaths::StartPageFile);
     // 4. A missing, unreadable or non-RTF file leaves the document empty.
     RichTextBox10->LoadFile(CMDialog1->FileName(), RichTextBox::RichText);
     // 5. Taken as it stands: not trimmed, not validated.
@@ -179,13 +179,22 @@ void frmBrowser::Form_Load()
     // 7.
     if (StartingAddress.isEmpty())
         return;
-    // 8.-11. The navigation request, with the start address appended to the history. The
-    // hold flag is always clear in a loading window, so it is not tested.
+    // 8.-9. The start address is shown and becomes the first entry of the history.
     cboAddress->setEditText(StartingAddress);
     cboAddress->addItem(cboAddress->currentText());
+    // 10.-11. The hold flag is always clear in a loading window, so it is not tested.
+    navigationRequest(StartingAddress, {});
+}
+
+void frmBrowser::navigationRequest(const QString &address, NavigationSteps steps)
+{
+    if (steps & WriteAddressBox)
+        cboAddress->setEditText(address);
+    if ((steps & TestHoldFlag) && m_navigationHold)
+        return;
     timTimer->start();
     if (brwWebBrowser) // no engine: nothing to navigate with
-        brwWebBrowser->Navigate(StartingAddress);
+        brwWebBrowser->Navigate((steps & WriteAddressBox) ? cboAddress->currentText() : address);
 }
 
 // Sizes in twips with single precision, as the layout was designed. A negative size

@@ -29,6 +29,23 @@ public:
     // Read from the start page file at load; empty when it gave nothing.
     QString StartingAddress;
 
+    // The steps of a navigation request that a command performs besides starting the busy
+    // timer and navigating (each command says which).
+    enum NavigationStep {
+        // Put the address into the address box first; the address navigated to is then
+        // read back from the box.
+        WriteAddressBox = 0x1,
+        // Start nothing while the window rewrites its address history.
+        TestHoldFlag = 0x2,
+    };
+    Q_DECLARE_FLAGS(NavigationSteps, NavigationStep)
+
+    // Sends the window to an address: [address into the box], [stop while the hold flag is
+    // set], start the busy timer, Navigate.
+    void navigationRequest(const QString &address, NavigationSteps steps);
+    // Set only while the address history is rewritten after a completed navigation.
+    bool navigationHold() const { return m_navigationHold; }
+
     void Form_Load();
     void Form_Resize();
     void Form_Unload();
@@ -66,3 +83,5 @@ private:
     // a navigation request that finds it set does not start.
     bool m_navigationHold = false;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(frmBrowser::NavigationSteps)

@@ -34,7 +34,7 @@ public:
     QString SelText() const;
     void setSelText(const QString &text);
 
-    // Set before the control is shown: the file is loaded then (type 0).
+    // Giving a name loads that file at once (type 0); a failed load keeps the document.
     QString FileName() const;
     void setFileName(const QString &path);
 

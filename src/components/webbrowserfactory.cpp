@@ -2,22 +2,12 @@
 
 #include "webbrowser.h"
 
+#include "platform/enginesetup.h"
+
 #include <QCoreApplication>
-#include <QOpenGLContext>
 #include <QLibrary>
 #include <QStringList>
 #include <QtDebug>
-
-#include <unistd.h>
-
-// Qt's global share context. Qt creates it with the application object when
-// Qt::AA_ShareOpenGLContexts is set, which costs every start the time to set up OpenGL;
-// these (exported, though not in Qt's public headers) let the factory create it only
-// when the engine is about to load.
-QT_BEGIN_NAMESPACE
-Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
-Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
-QT_END_NAMESPACE
 
 namespace WebBrowserFactory {
 
@@ -58,19 +48,6 @@ QStringList moduleCandidates()
     return candidates;
 }
 
-// The engine renders through OpenGL contexts shared with the application's. Like Qt,
-// set the share context even when it could not be created (no OpenGL, e.g. offscreen):
-// the engine then composites in software, but it needs the context object.
-void provideShareContext()
-{
-    if (qt_gl_global_share_context())
-        return;
-    auto *context = new QOpenGLContext; // lives as long as the program
-    context->setFormat(QSurfaceFormat::defaultFormat());
-    context->create();
-    qt_gl_set_global_share_context(context);
-}
-
 EngineModule &loadedModule()
 {
     EngineModule &module = engineModule();
@@ -78,10 +55,8 @@ EngineModule &loadedModule()
         return module;
     module.tried = true;
 
-    // The engine refuses to start its sandbox as root; ordinary users keep it.
-    if (::geteuid() == 0)
-        qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
-    provideShareContext();
+    EngineSetup::applySandboxRule();
+    EngineSetup::provideShareContext();
 
     QStringList errors;
     for (const QString &candidate : moduleCandidates()) {

@@ -170,17 +170,16 @@ LockKeys::LockKeys(QObject *parent) : QObject(parent), d(new Private(this))
     if (d->xcb)
         d->readIndicators();
     if (QCoreApplication *app = QCoreApplication::instance())
-        app->installEventFilter(d);
+        app->installEventFilter(d.get());
 }
 
 LockKeys::~LockKeys()
 {
     if (QCoreApplication *app = QCoreApplication::instance()) {
-        app->removeEventFilter(d);
+        app->removeEventFilter(d.get());
         if (d->xcb)
-            app->removeNativeEventFilter(d);
+            app->removeNativeEventFilter(d.get());
     }
-    delete d;
 }
 
 bool LockKeys::isOn(Key key) const

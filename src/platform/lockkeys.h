@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+#include <memory>
+
 // The state of the lock keys and the insert toggle, for the status bar. On xcb it reads
 // the X keyboard indicators; elsewhere it follows the key events the application sees.
 class LockKeys : public QObject
@@ -21,5 +23,5 @@ signals:
 
 private:
     struct Private;
-    Private *d;
+    std::unique_ptr<Private> d;
 };

@@ -7,7 +7,7 @@
 #include <QTest>
 #include <QTimer>
 
-class tst_FrameStatusBar : public QObject
+class TestFrameStatusBar : public QObject
 {
     Q_OBJECT
 private slots:
@@ -26,7 +26,7 @@ private:
     static bool looksOff(const QLabel *panel) { return !panel->font().bold() && !panel->isEnabled(); }
 };
 
-void tst_FrameStatusBar::panels()
+void TestFrameStatusBar::panels()
 {
     LockKeys keys;
     FrameStatusBar bar(&keys);
@@ -60,7 +60,7 @@ void tst_FrameStatusBar::panels()
     QVERIFY(bar.minimumSizeHint().width() < 200);
 }
 
-void tst_FrameStatusBar::keyPanelFollowsKeyState_data()
+void TestFrameStatusBar::keyPanelFollowsKeyState_data()
 {
     QTest::addColumn<LockKeys::Key>("key");
     QTest::addColumn<int>("number");
@@ -70,7 +70,7 @@ void tst_FrameStatusBar::keyPanelFollowsKeyState_data()
     QTest::newRow("scroll") << LockKeys::Scroll << 5;
 }
 
-void tst_FrameStatusBar::keyPanelFollowsKeyState()
+void TestFrameStatusBar::keyPanelFollowsKeyState()
 {
     QFETCH(LockKeys::Key, key);
     QFETCH(int, number);
@@ -94,7 +94,7 @@ void tst_FrameStatusBar::keyPanelFollowsKeyState()
     QVERIFY(looksOn(bar.panel(number)));
 }
 
-void tst_FrameStatusBar::keyPanelsStartFromCurrentState()
+void TestFrameStatusBar::keyPanelsStartFromCurrentState()
 {
     LockKeys keys;
     const QList<QPair<LockKeys::Key, int>> panels = {
@@ -104,7 +104,7 @@ void tst_FrameStatusBar::keyPanelsStartFromCurrentState()
         QCOMPARE(looksOn(bar.panel(number)), keys.isOn(key));
 }
 
-void tst_FrameStatusBar::clockShowsSystemTimeAndDate()
+void TestFrameStatusBar::clockShowsSystemTimeAndDate()
 {
     const QDateTime before = QDateTime::currentDateTime();
     LockKeys keys;
@@ -127,7 +127,7 @@ void tst_FrameStatusBar::clockShowsSystemTimeAndDate()
     QVERIFY2(remaining <= FrameStatusBar::msecsToNextMinute(before.time()), qPrintable(QString::number(remaining)));
 }
 
-void tst_FrameStatusBar::withoutSeconds_data()
+void TestFrameStatusBar::withoutSeconds_data()
 {
     QTest::addColumn<QString>("format");
     QTest::addColumn<QString>("expected");
@@ -140,14 +140,14 @@ void tst_FrameStatusBar::withoutSeconds_data()
     QTest::newRow("seconds first") << "ss:mm" << "mm";
 }
 
-void tst_FrameStatusBar::withoutSeconds()
+void TestFrameStatusBar::withoutSeconds()
 {
     QFETCH(QString, format);
     QFETCH(QString, expected);
     QCOMPARE(FrameStatusBar::withoutSeconds(format), expected);
 }
 
-void tst_FrameStatusBar::clockWakesAtMinuteBoundary_data()
+void TestFrameStatusBar::clockWakesAtMinuteBoundary_data()
 {
     QTest::addColumn<QTime>("now");
     QTest::addColumn<int>("lowest");
@@ -157,7 +157,7 @@ void tst_FrameStatusBar::clockWakesAtMinuteBoundary_data()
     QTest::newRow("just before") << QTime(23, 59, 59, 999) << 1 << 100;
 }
 
-void tst_FrameStatusBar::clockWakesAtMinuteBoundary()
+void TestFrameStatusBar::clockWakesAtMinuteBoundary()
 {
     QFETCH(QTime, now);
     QFETCH(int, lowest);
@@ -169,5 +169,5 @@ void tst_FrameStatusBar::clockWakesAtMinuteBoundary()
     QVERIFY(woken.minute() != now.minute());
 }
 
-QTEST_MAIN(tst_FrameStatusBar)
+QTEST_MAIN(TestFrameStatusBar)
 #include "tst_framestatusbar.moc"

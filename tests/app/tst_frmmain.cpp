@@ -1,4 +1,4 @@
-#include "app/commondialog.h"
+#include "components/commondialog.h"
 #include "app/frmmain.h"
 #include "app/framestatusbar.h"
 #include "app/frmsplash.h"
@@ -63,7 +63,7 @@ int runUntilEnded(const std::function<void()> &action, int wait = 300)
 }
 } // namespace
 
-class tst_frmMain : public QObject
+class TestFrmMain : public QObject
 {
     Q_OBJECT
 private slots:
@@ -98,7 +98,7 @@ private:
     QStringList m_openedByLoad;
 };
 
-void tst_frmMain::init()
+void TestFrmMain::init()
 {
     frmMain::showFrame();
     m_frame = frmMain::existing();
@@ -114,7 +114,7 @@ void tst_frmMain::init()
     QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
 }
 
-void tst_frmMain::cleanup()
+void TestFrmMain::cleanup()
 {
     delete frmsplash::existing();
     delete frmMain::existing();
@@ -122,14 +122,14 @@ void tst_frmMain::cleanup()
     m_frame = nullptr;
 }
 
-QMdiSubWindow *tst_frmMain::addChild(QWidget *child)
+QMdiSubWindow *TestFrmMain::addChild(QWidget *child)
 {
     QMdiSubWindow *window = m_frame->mdiArea()->addSubWindow(child);
     window->show();
     return window;
 }
 
-void tst_frmMain::startState()
+void TestFrmMain::startState()
 {
     QCOMPARE(m_frame->objectName(), QStringLiteral("frmMain"));
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto"));
@@ -168,7 +168,7 @@ void tst_frmMain::startState()
     QVERIFY(pictureDrawn);
 }
 
-void tst_frmMain::menuTree_data()
+void TestFrmMain::menuTree_data()
 {
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
@@ -200,7 +200,7 @@ void tst_frmMain::menuTree_data()
                                          "mnuHelpAbout|&About Zarneth"};
 }
 
-void tst_frmMain::menuTree()
+void TestFrmMain::menuTree()
 {
     QFETCH(QString, menu);
     QFETCH(QString, caption);
@@ -231,7 +231,7 @@ void tst_frmMain::menuTree()
     }
 }
 
-void tst_frmMain::noItemHasShortcut()
+void TestFrmMain::noItemHasShortcut()
 {
     addChild(new QWidget)->showMaximized();
     int items = 0;
@@ -249,7 +249,7 @@ void tst_frmMain::noItemHasShortcut()
     QVERIFY(items > 30);
 }
 
-void tst_frmMain::statusBarFollowsLockKeys()
+void TestFrmMain::statusBarFollowsLockKeys()
 {
     // Keys typed into the frame come from the window system to its window.
     auto *bar = qobject_cast<FrameStatusBar *>(m_frame->StatusBar1());
@@ -272,7 +272,7 @@ void tst_frmMain::statusBarFollowsLockKeys()
     }
 }
 
-void tst_frmMain::statusBarToggle()
+void TestFrmMain::statusBarToggle()
 {
     QAction *toggle = item("mnuOptionsStatusBar");
     toggle->trigger();
@@ -289,7 +289,7 @@ void tst_frmMain::statusBarToggle()
     QVERIFY(!toggle->isChecked());
 }
 
-void tst_frmMain::closeWithNoChildDoesNothing()
+void TestFrmMain::closeWithNoChildDoesNothing()
 {
     item("mnufileclose")->trigger();
     QTest::qWait(20);
@@ -298,7 +298,7 @@ void tst_frmMain::closeWithNoChildDoesNothing()
     QVERIFY(m_frame->StatusBar1()->isVisible());
 }
 
-void tst_frmMain::closeClosesActiveChild()
+void TestFrmMain::closeClosesActiveChild()
 {
     int firstCloses = 0;
     int secondCloses = 0;
@@ -314,7 +314,7 @@ void tst_frmMain::closeClosesActiveChild()
     QCOMPARE(m_frame->mdiArea()->subWindowList().constFirst(), second.data());
 }
 
-void tst_frmMain::addWebPageDoesNothing()
+void TestFrmMain::addWebPageDoesNothing()
 {
     const int topLevels = int(QApplication::topLevelWidgets().size());
     item("mnufilesavewebpage")->trigger();
@@ -324,7 +324,7 @@ void tst_frmMain::addWebPageDoesNothing()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-void tst_frmMain::windowMenuListsChildren()
+void TestFrmMain::windowMenuListsChildren()
 {
     QMenu *menu = m_frame->findChild<QMenu *>(QStringLiteral("mnuWindow"));
     QVERIFY(menu);
@@ -369,7 +369,7 @@ void tst_frmMain::windowMenuListsChildren()
     QCOMPARE(listed(), QStringList());
 }
 
-void tst_frmMain::titleShowsMaximisedChild()
+void TestFrmMain::titleShowsMaximisedChild()
 {
     QMdiSubWindow *one = addChild(new QWidget);
     one->widget()->setWindowTitle(QStringLiteral("One"));
@@ -398,7 +398,7 @@ void tst_frmMain::titleShowsMaximisedChild()
     QCOMPARE(m_frame->windowTitle(), QStringLiteral("Zarneth Pellisto"));
 }
 
-void tst_frmMain::tile_data()
+void TestFrmMain::tile_data()
 {
     QTest::addColumn<QString>("itemName");
     QTest::addColumn<bool>("sideBySide");
@@ -406,7 +406,7 @@ void tst_frmMain::tile_data()
     QTest::newRow("tile vertical") << "mnuWindowTileVertical" << true;
 }
 
-void tst_frmMain::tile()
+void TestFrmMain::tile()
 {
     QFETCH(QString, itemName);
     QFETCH(bool, sideBySide);
@@ -453,7 +453,7 @@ void tst_frmMain::tile()
     }
 }
 
-void tst_frmMain::cascadeRestoresMaximised()
+void TestFrmMain::cascadeRestoresMaximised()
 {
     QMdiSubWindow *a = addChild(new QWidget);
     QMdiSubWindow *b = addChild(new QWidget);
@@ -465,7 +465,7 @@ void tst_frmMain::cascadeRestoresMaximised()
     QVERIFY(a->width() < m_frame->mdiArea()->viewport()->width());
 }
 
-void tst_frmMain::closingFrameClosesChildrenFirst()
+void TestFrmMain::closingFrameClosesChildrenFirst()
 {
     int closes = 0;
     addChild(new CountingChild(QStringLiteral("a"), &closes));
@@ -477,7 +477,7 @@ void tst_frmMain::closingFrameClosesChildrenFirst()
     QCOMPARE(result, 0);
 }
 
-void tst_frmMain::refusingChildKeepsFrameOpen()
+void TestFrmMain::refusingChildKeepsFrameOpen()
 {
     int closes = 0;
     addChild(new CountingChild(QStringLiteral("refuses"), &closes, true));
@@ -490,7 +490,7 @@ void tst_frmMain::refusingChildKeepsFrameOpen()
     QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
 }
 
-void tst_frmMain::exitSkipsCloseSteps()
+void TestFrmMain::exitSkipsCloseSteps()
 {
     int closes = 0;
     addChild(new CountingChild(QStringLiteral("a"), &closes));
@@ -501,7 +501,7 @@ void tst_frmMain::exitSkipsCloseSteps()
     QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 2);
 }
 
-void tst_frmMain::runCancelled()
+void TestFrmMain::runCancelled()
 {
     m_frame->CMDialog1()->setFileName(QStringLiteral("/left/over"));
     QStringList filters;
@@ -522,7 +522,7 @@ void tst_frmMain::runCancelled()
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
 }
 
-void tst_frmMain::runStartsChosenPath()
+void TestFrmMain::runStartsChosenPath()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -549,11 +549,11 @@ void tst_frmMain::runStartsChosenPath()
     QTRY_VERIFY(QFile::exists(marker));
 }
 
-void tst_frmMain::initTestCase()
+void TestFrmMain::initTestCase()
 {
     // Browser windows that the frame opens get a fake engine.
     WebBrowserFactory::setCreator([](QWidget *parent) { return new FakeWebBrowser(parent); });
 }
 
-QTEST_MAIN(tst_frmMain)
+QTEST_MAIN(TestFrmMain)
 #include "tst_frmmain.moc"

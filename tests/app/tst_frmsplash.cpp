@@ -15,7 +15,7 @@
 #include <QTimer>
 #include <QWindow>
 
-class tst_frmsplash : public QObject
+class TestFrmSplash : public QObject
 {
     Q_OBJECT
 private slots:
@@ -40,14 +40,14 @@ private:
     TestDrives m_drives;
 };
 
-void tst_frmsplash::cleanup()
+void TestFrmSplash::cleanup()
 {
     delete frmsplash::existing();
     delete frmMain::existing();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-frmsplash *tst_frmsplash::showSplash()
+frmsplash *TestFrmSplash::showSplash()
 {
     frmsplash *splash = frmsplash::instance();
     splash->showSplash();
@@ -56,7 +56,7 @@ frmsplash *tst_frmsplash::showSplash()
     return splash;
 }
 
-void tst_frmsplash::expectClosedAndFrameShown()
+void TestFrmSplash::expectClosedAndFrameShown()
 {
     QTRY_VERIFY(!frmsplash::existing());
     frmMain *frame = frmMain::existing();
@@ -65,7 +65,7 @@ void tst_frmsplash::expectClosedAndFrameShown()
     QVERIFY(frame->isMaximized());
 }
 
-void tst_frmsplash::layout()
+void TestFrmSplash::layout()
 {
     frmsplash *splash = showSplash();
     QCOMPARE(splash->size(), Twips::toPixels(9120, 4125));
@@ -127,7 +127,7 @@ void tst_frmsplash::layout()
              Twips::toPixels(3120, 240, 1, 1).topLeft());
 }
 
-void tst_frmsplash::closesOnCharacterKey_data()
+void TestFrmSplash::closesOnCharacterKey_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("letter") << int(Qt::Key_A);
@@ -138,7 +138,7 @@ void tst_frmsplash::closesOnCharacterKey_data()
     QTest::newRow("backspace") << int(Qt::Key_Backspace);
 }
 
-void tst_frmsplash::closesOnCharacterKey()
+void TestFrmSplash::closesOnCharacterKey()
 {
     QFETCH(int, key);
     frmsplash *splash = showSplash();
@@ -146,7 +146,7 @@ void tst_frmsplash::closesOnCharacterKey()
     expectClosedAndFrameShown();
 }
 
-void tst_frmsplash::staysOnKeyWithoutCharacter_data()
+void TestFrmSplash::staysOnKeyWithoutCharacter_data()
 {
     QTest::addColumn<int>("key");
     QTest::newRow("shift") << int(Qt::Key_Shift);
@@ -160,7 +160,7 @@ void tst_frmsplash::staysOnKeyWithoutCharacter_data()
     QTest::newRow("caps lock") << int(Qt::Key_CapsLock);
 }
 
-void tst_frmsplash::staysOnKeyWithoutCharacter()
+void TestFrmSplash::staysOnKeyWithoutCharacter()
 {
     QFETCH(int, key);
     const QPointer<frmsplash> splash = showSplash();
@@ -171,7 +171,7 @@ void tst_frmsplash::staysOnKeyWithoutCharacter()
     QVERIFY(!frmMain::existing());
 }
 
-void tst_frmsplash::closesOnFrameClick()
+void TestFrmSplash::closesOnFrameClick()
 {
     frmsplash *splash = showSplash();
     QFrame *frame = splash->Frame1();
@@ -181,7 +181,7 @@ void tst_frmsplash::closesOnFrameClick()
     expectClosedAndFrameShown();
 }
 
-void tst_frmsplash::staysOnClickOutsideFrameSurface_data()
+void TestFrmSplash::staysOnClickOutsideFrameSurface_data()
 {
     QTest::addColumn<QString>("target");
     QTest::newRow("logo") << "imgLogo";
@@ -194,7 +194,7 @@ void tst_frmsplash::staysOnClickOutsideFrameSurface_data()
     QTest::newRow("margin outside the frame") << "";
 }
 
-void tst_frmsplash::staysOnClickOutsideFrameSurface()
+void TestFrmSplash::staysOnClickOutsideFrameSurface()
 {
     QFETCH(QString, target);
     const QPointer<frmsplash> splash = showSplash();
@@ -215,7 +215,7 @@ void tst_frmsplash::staysOnClickOutsideFrameSurface()
     QVERIFY(!frmMain::existing());
 }
 
-void tst_frmsplash::closesOnTimer()
+void TestFrmSplash::closesOnTimer()
 {
     frmsplash *splash = showSplash();
     QVERIFY(splash->Timer1()->remainingTime() > 3000);
@@ -223,7 +223,7 @@ void tst_frmsplash::closesOnTimer()
     expectClosedAndFrameShown();
 }
 
-void tst_frmsplash::aboutWhileFrameOpen()
+void TestFrmSplash::aboutWhileFrameOpen()
 {
     frmMain::showFrame();
     frmMain *frame = frmMain::existing();
@@ -252,7 +252,7 @@ void tst_frmsplash::aboutWhileFrameOpen()
     QCOMPARE(int(QApplication::topLevelWidgets().size()), topLevelsBefore);
 }
 
-void tst_frmsplash::aboutWhileSplashOpenOnlyRaises()
+void TestFrmSplash::aboutWhileSplashOpenOnlyRaises()
 {
     frmMain::showFrame();
     frmMain *frame = frmMain::existing();
@@ -272,7 +272,7 @@ void tst_frmsplash::aboutWhileSplashOpenOnlyRaises()
     QTRY_COMPARE(QApplication::activeWindow(), splash);
 }
 
-void tst_frmsplash::recreatedAfterClose()
+void TestFrmSplash::recreatedAfterClose()
 {
     frmsplash *first = showSplash();
     QTest::keyClick(first->windowHandle(), Qt::Key_Return);
@@ -287,11 +287,11 @@ void tst_frmsplash::recreatedAfterClose()
     QCOMPARE(frmMain::existing(), frame);
 }
 
-void tst_frmsplash::initTestCase()
+void TestFrmSplash::initTestCase()
 {
     // Browser windows that the frame opens get a fake engine.
     WebBrowserFactory::setCreator([](QWidget *parent) { return new FakeWebBrowser(parent); });
 }
 
-QTEST_MAIN(tst_frmsplash)
+QTEST_MAIN(TestFrmSplash)
 #include "tst_frmsplash.moc"

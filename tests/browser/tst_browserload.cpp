@@ -1,5 +1,5 @@
 #include "browser/frmbrowser.h"
-#include "browser/filenameholder.h"
+#include "components/filenameholder.h"
 #include "browserfixture.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"

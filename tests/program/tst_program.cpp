@@ -16,7 +16,7 @@ const QByteArray StartPage =
 QString programPath() { return QStringLiteral(PELLISTO_BINARY_DIR "/bin/pellisto"); }
 } // namespace
 
-class tst_program : public QObject
+class TestProgram : public QObject
 {
     Q_OBJECT
 private slots:
@@ -27,7 +27,7 @@ private:
     void start(QProcess &program, const TestDrives &drives);
 };
 
-void tst_program::start(QProcess &program, const TestDrives &drives)
+void TestProgram::start(QProcess &program, const TestDrives &drives)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -38,7 +38,7 @@ void tst_program::start(QProcess &program, const TestDrives &drives)
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 }
 
-void tst_program::firstStartLaysOutInstallFolder()
+void TestProgram::firstStartLaysOutInstallFolder()
 {
     TestDrives drives;
     QProcess program;
@@ -52,7 +52,7 @@ void tst_program::firstStartLaysOutInstallFolder()
     program.waitForFinished();
 }
 
-void tst_program::startPageIsLoaded()
+void TestProgram::startPageIsLoaded()
 {
     TestDrives drives;
     LoopbackHttpServer server;
@@ -73,5 +73,5 @@ void tst_program::startPageIsLoaded()
     program.waitForFinished();
 }
 
-QTEST_MAIN(tst_program)
+QTEST_MAIN(TestProgram)
 #include "tst_program.moc"

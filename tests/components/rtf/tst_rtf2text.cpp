@@ -5,7 +5,7 @@
 
 // The rtf2text tool as a user runs it: the text on standard output, failures on
 // standard error with a non-zero exit status.
-class tst_Rtf2Text : public QObject
+class TestRtf2Text : public QObject
 {
     Q_OBJECT
 private slots:
@@ -39,7 +39,7 @@ Result runTool(const QStringList &arguments)
 
 } // namespace
 
-void tst_Rtf2Text::run_data()
+void TestRtf2Text::run_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<bool>("succeeds");
@@ -53,7 +53,7 @@ void tst_Rtf2Text::run_data()
     QTest::newRow("empty file") << QByteArray() << false << QByteArray();
 }
 
-void tst_Rtf2Text::run()
+void TestRtf2Text::run()
 {
     QFETCH(QByteArray, content);
     QFETCH(bool, succeeds);
@@ -71,7 +71,7 @@ void tst_Rtf2Text::run()
     QCOMPARE(r.err.isEmpty(), succeeds);
 }
 
-void tst_Rtf2Text::missingFile()
+void TestRtf2Text::missingFile()
 {
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -86,5 +86,5 @@ void tst_Rtf2Text::missingFile()
     QVERIFY(!noArgument.err.isEmpty());
 }
 
-QTEST_GUILESS_MAIN(tst_Rtf2Text)
+QTEST_GUILESS_MAIN(TestRtf2Text)
 #include "tst_rtf2text.moc"

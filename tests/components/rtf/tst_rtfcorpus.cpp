@@ -99,7 +99,7 @@ const QList<Sample> &samples()
 
 } // namespace
 
-class tst_RtfCorpus : public QObject
+class TestRtfCorpus : public QObject
 {
     Q_OBJECT
 private slots:
@@ -109,13 +109,13 @@ private slots:
     void everyFileListed();
 };
 
-void tst_RtfCorpus::initTestCase()
+void TestRtfCorpus::initTestCase()
 {
     if (!QDir(testDataDir()).exists())
         QSKIP("the real-world RTF samples are not present (PELLISTO_TESTDATA_DIR/rtf)");
 }
 
-void tst_RtfCorpus::readsLikeLibreOffice_data()
+void TestRtfCorpus::readsLikeLibreOffice_data()
 {
     QTest::addColumn<QString>("file");
     QTest::addColumn<Difference>("difference");
@@ -125,7 +125,7 @@ void tst_RtfCorpus::readsLikeLibreOffice_data()
         QTest::newRow(qPrintable(s.file)) << s.file << s.difference << s.ownText << s.reason;
 }
 
-void tst_RtfCorpus::readsLikeLibreOffice()
+void TestRtfCorpus::readsLikeLibreOffice()
 {
     QFETCH(QString, file);
     QFETCH(Difference, difference);
@@ -170,7 +170,7 @@ void tst_RtfCorpus::readsLikeLibreOffice()
     QCOMPARE(actualLines.size(), expectedLines.size());
 }
 
-void tst_RtfCorpus::everyFileListed()
+void TestRtfCorpus::everyFileListed()
 {
     QStringList listed;
     for (const Sample &s : samples())
@@ -181,5 +181,5 @@ void tst_RtfCorpus::everyFileListed()
     QCOMPARE(present, listed);
 }
 
-QTEST_APPLESS_MAIN(tst_RtfCorpus)
+QTEST_APPLESS_MAIN(TestRtfCorpus)
 #include "tst_rtfcorpus.moc"

@@ -52,7 +52,7 @@ QString describeParagraphs(const rtf::Document &doc)
 
 } // namespace
 
-class tst_RtfReader : public QObject
+class TestRtfReader : public QObject
 {
     Q_OBJECT
 private slots:
@@ -73,7 +73,7 @@ private slots:
     void randomGarbage();
 };
 
-void tst_RtfReader::text_data()
+void TestRtfReader::text_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
@@ -197,7 +197,7 @@ void tst_RtfReader::text_data()
     QTest::newRow("annotation") << QByteArray("{\\rtf1 a{\\*\\atnid J}{\\annotation note}b}") << "ab";
 }
 
-void tst_RtfReader::text()
+void TestRtfReader::text()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
@@ -208,7 +208,7 @@ void tst_RtfReader::text()
     QCOMPARE(QString::fromStdU16String(formatted.document.text), expected);
 }
 
-void tst_RtfReader::notRtf_data()
+void TestRtfReader::notRtf_data()
 {
     QTest::addColumn<QByteArray>("data");
     QTest::newRow("empty") << QByteArray();
@@ -222,7 +222,7 @@ void tst_RtfReader::notRtf_data()
     QTest::newRow("NUL first") << QByteArray("\0{\\rtf1 a}", 10);
 }
 
-void tst_RtfReader::notRtf()
+void TestRtfReader::notRtf()
 {
     QFETCH(QByteArray, data);
     const rtf::ReadResult r = rtf::read(std::string_view(data.constData(), std::size_t(data.size())));
@@ -231,7 +231,7 @@ void tst_RtfReader::notRtf()
     QVERIFY(r.document.text.empty());
 }
 
-void tst_RtfReader::runs_data()
+void TestRtfReader::runs_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
@@ -258,7 +258,7 @@ void tst_RtfReader::runs_data()
     QTest::newRow("no text, no runs") << QByteArray("{\\rtf1\\b}") << "";
 }
 
-void tst_RtfReader::runs()
+void TestRtfReader::runs()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
@@ -267,7 +267,7 @@ void tst_RtfReader::runs()
     QCOMPARE(describeRuns(r.document), expected);
 }
 
-void tst_RtfReader::paragraphs_data()
+void TestRtfReader::paragraphs_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
@@ -279,7 +279,7 @@ void tst_RtfReader::paragraphs_data()
     QTest::newRow("empty document") << QByteArray("{\\rtf1}") << ":Left";
 }
 
-void tst_RtfReader::paragraphs()
+void TestRtfReader::paragraphs()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
@@ -288,7 +288,7 @@ void tst_RtfReader::paragraphs()
     QCOMPARE(describeParagraphs(r.document), expected);
 }
 
-void tst_RtfReader::runsCoverTheText()
+void TestRtfReader::runsCoverTheText()
 {
     const QByteArray rtf("{\\rtf1{\\colortbl;\\red9\\green9\\blue9;}a\\b b\\par{\\i\\cf1 c\\line d}\\u8364?\\par\\b0 e\\par}");
     const rtf::ReadResult r = rtf::read(std::string_view(rtf.constData(), std::size_t(rtf.size())));
@@ -304,7 +304,7 @@ void tst_RtfReader::runsCoverTheText()
     QCOMPARE(r.document.paragraphs.back().start + r.document.paragraphs.back().length, r.document.text.size());
 }
 
-void tst_RtfReader::badInput_data()
+void TestRtfReader::badInput_data()
 {
     QTest::addColumn<QByteArray>("rtf");
     QTest::addColumn<QString>("expected");
@@ -323,7 +323,7 @@ void tst_RtfReader::badInput_data()
     QTest::newRow("NUL bytes") << QByteArray("{\\rtf1 a\0b}", 11) << QString::fromUtf16(u"a\0b", 3);
 }
 
-void tst_RtfReader::badInput()
+void TestRtfReader::badInput()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
@@ -332,7 +332,7 @@ void tst_RtfReader::badInput()
     QCOMPARE(QString::fromStdU16String(r.document.text), expected);
 }
 
-void tst_RtfReader::deepNesting_data()
+void TestRtfReader::deepNesting_data()
 {
     const int depth = 100000;
     const QByteArray open(depth, '{');
@@ -353,7 +353,7 @@ void tst_RtfReader::deepNesting_data()
         << "x";
 }
 
-void tst_RtfReader::deepNesting()
+void TestRtfReader::deepNesting()
 {
     QFETCH(QByteArray, rtf);
     QFETCH(QString, expected);
@@ -365,7 +365,7 @@ void tst_RtfReader::deepNesting()
     QVERIFY(!r.document.runs.back().format.bold);
 }
 
-void tst_RtfReader::manyTableEntries()
+void TestRtfReader::manyTableEntries()
 {
     // Beyond any real document's tables: reading still ends, with the text intact.
     QByteArray rtf("{\\rtf1{\\fonttbl");
@@ -378,7 +378,7 @@ void tst_RtfReader::manyTableEntries()
     QCOMPARE(r.document.runs.back().format.fontFamily, std::string("F"));
 }
 
-void tst_RtfReader::randomGarbage()
+void TestRtfReader::randomGarbage()
 {
     // Bytes drawn mostly from RTF's own syntax, so that every branch of the reader
     // sees damaged input; reading must finish and give well-formed runs.
@@ -401,5 +401,5 @@ void tst_RtfReader::randomGarbage()
     }
 }
 
-QTEST_APPLESS_MAIN(tst_RtfReader)
+QTEST_APPLESS_MAIN(TestRtfReader)
 #include "tst_rtfreader.moc"

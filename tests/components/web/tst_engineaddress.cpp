@@ -7,7 +7,7 @@ using EngineAddress::Kind;
 
 Q_DECLARE_METATYPE(EngineAddress::Kind)
 
-class TstEngineAddress : public QObject
+class TestEngineAddress : public QObject
 {
     Q_OBJECT
 private slots:
@@ -17,7 +17,7 @@ private slots:
     void driveAddresses();
 };
 
-void TstEngineAddress::resolve_data()
+void TestEngineAddress::resolve_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<Kind>("kind");
@@ -48,7 +48,7 @@ void TstEngineAddress::resolve_data()
     QTest::newRow("scheme only") << "http://" << Kind::Unusable << "";
 }
 
-void TstEngineAddress::resolve()
+void TestEngineAddress::resolve()
 {
     QFETCH(QString, address);
     QFETCH(Kind, kind);
@@ -60,7 +60,7 @@ void TstEngineAddress::resolve()
         QCOMPARE(target.url.toString(), url);
 }
 
-void TstEngineAddress::driveAddresses_data()
+void TestEngineAddress::driveAddresses_data()
 {
     QTest::addColumn<QString>("address");
 
@@ -70,7 +70,7 @@ void TstEngineAddress::driveAddresses_data()
     QTest::newRow("other letter case") << R"(c:\PROGRAM FILES\zarneth\pellisto\Help.htm)";
 }
 
-void TstEngineAddress::driveAddresses()
+void TestEngineAddress::driveAddresses()
 {
     QFETCH(QString, address);
     TestDrives drives;
@@ -83,5 +83,5 @@ void TstEngineAddress::driveAddresses()
     QCOMPARE(target.url, QUrl::fromLocalFile(drives.hostPath(windowsPath)));
 }
 
-QTEST_GUILESS_MAIN(TstEngineAddress)
+QTEST_GUILESS_MAIN(TestEngineAddress)
 #include "tst_engineaddress.moc"

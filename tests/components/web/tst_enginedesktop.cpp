@@ -99,7 +99,7 @@ public slots:
 
 // What the real engine hands to the user and the desktop: mail addresses, printing,
 // questions about permissions and credentials, downloads.
-class TstEngineDesktop : public QObject
+class TestEngineDesktop : public QObject
 {
     Q_OBJECT
 private slots:
@@ -126,7 +126,7 @@ private:
     EventRecorder *m_events = nullptr;
 };
 
-void TstEngineDesktop::initTestCase()
+void TestEngineDesktop::initTestCase()
 {
     QVERIFY(m_server.listen());
     m_server.setPage("/a", titledPage("Page A"));
@@ -149,7 +149,7 @@ void TstEngineDesktop::initTestCase()
     QVERIFY(WebBrowserFactory::warmUp());
 }
 
-void TstEngineDesktop::init()
+void TestEngineDesktop::init()
 {
     m_browser.reset(WebBrowserFactory::create(nullptr));
     QVERIFY(m_browser);
@@ -158,13 +158,13 @@ void TstEngineDesktop::init()
     m_events = new EventRecorder(m_browser.get());
 }
 
-void TstEngineDesktop::cleanup()
+void TestEngineDesktop::cleanup()
 {
     m_browser.reset();
     m_events = nullptr;
 }
 
-void TstEngineDesktop::mailAddressGoesToDesktop()
+void TestEngineDesktop::mailAddressGoesToDesktop()
 {
     MailHandler handler;
     // Qt's documented way to take over a scheme; nothing is started on the desktop.
@@ -181,7 +181,7 @@ void TstEngineDesktop::mailAddressGoesToDesktop()
     QCOMPARE(m_browser->LocationURL(), QString());
 }
 
-void TstEngineDesktop::sitePermissionAsksUser_data()
+void TestEngineDesktop::sitePermissionAsksUser_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<QString>("title");
@@ -190,7 +190,7 @@ void TstEngineDesktop::sitePermissionAsksUser_data()
     QTest::newRow("user closes the question") << QMessageBox::Escape << "permission denied";
 }
 
-void TstEngineDesktop::sitePermissionAsksUser()
+void TestEngineDesktop::sitePermissionAsksUser()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(QString, title);
@@ -201,7 +201,7 @@ void TstEngineDesktop::sitePermissionAsksUser()
     QCOMPARE(answerer.titles, QStringList{"Permission Request"});
 }
 
-void TstEngineDesktop::credentialsAskUser_data()
+void TestEngineDesktop::credentialsAskUser_data()
 {
     QTest::addColumn<QString>("user");
     QTest::addColumn<QString>("password");
@@ -215,7 +215,7 @@ void TstEngineDesktop::credentialsAskUser_data()
     QTest::newRow("right credentials") << "alice" << "open sesame" << true << "Secret Page" << 1;
 }
 
-void TstEngineDesktop::credentialsAskUser()
+void TestEngineDesktop::credentialsAskUser()
 {
     QFETCH(QString, user);
     QFETCH(QString, password);
@@ -244,7 +244,7 @@ void TstEngineDesktop::credentialsAskUser()
     QVERIFY(!m_browser->Busy());
 }
 
-void TstEngineDesktop::badCertificateAsksUser_data()
+void TestEngineDesktop::badCertificateAsksUser_data()
 {
     QTest::addColumn<QMessageBox::StandardButton>("answer");
     QTest::addColumn<bool>("shown");
@@ -254,7 +254,7 @@ void TstEngineDesktop::badCertificateAsksUser_data()
     QTest::newRow("user accepts") << QMessageBox::Yes << true;
 }
 
-void TstEngineDesktop::badCertificateAsksUser()
+void TestEngineDesktop::badCertificateAsksUser()
 {
     QFETCH(QMessageBox::StandardButton, answer);
     QFETCH(bool, shown);
@@ -273,14 +273,14 @@ void TstEngineDesktop::badCertificateAsksUser()
     QCOMPARE(secure.requestCount("/"), shown ? 1 : 0);
 }
 
-void TstEngineDesktop::downloadSavedWhereUserChooses_data()
+void TestEngineDesktop::downloadSavedWhereUserChooses_data()
 {
     QTest::addColumn<bool>("save");
     QTest::newRow("saved") << true;
     QTest::newRow("cancelled") << false;
 }
 
-void TstEngineDesktop::downloadSavedWhereUserChooses()
+void TestEngineDesktop::downloadSavedWhereUserChooses()
 {
     QFETCH(bool, save);
     QTemporaryDir dir;
@@ -319,7 +319,7 @@ void TstEngineDesktop::downloadSavedWhereUserChooses()
     }
 }
 
-void TstEngineDesktop::printWithoutDialogWritesPdf()
+void TestEngineDesktop::printWithoutDialogWritesPdf()
 {
     QVERIFY(m_browser->Navigate(m_server.url("/a").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
@@ -341,7 +341,7 @@ void TstEngineDesktop::printWithoutDialogWritesPdf()
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"printed.pdf"});
 }
 
-void TstEngineDesktop::printShortcutWritesPdf()
+void TestEngineDesktop::printShortcutWritesPdf()
 {
     QVERIFY(m_browser->Navigate(m_server.url("/b").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
@@ -363,7 +363,7 @@ void TstEngineDesktop::printShortcutWritesPdf()
     QVERIFY(file.read(5).startsWith("%PDF-"));
 }
 
-void TstEngineDesktop::printWithoutPrinterFails()
+void TestEngineDesktop::printWithoutPrinterFails()
 {
     if (!QPrinterInfo::defaultPrinter().isNull())
         QSKIP("This machine has a default printer; the test would print on it.");
@@ -378,7 +378,7 @@ int main(int argc, char **argv)
     // The engine is loaded after the application object exists, as in the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    TstEngineDesktop test;
+    TestEngineDesktop test;
     return QTest::qExec(&test, argc, argv);
 }
 

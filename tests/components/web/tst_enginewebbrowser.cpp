@@ -14,7 +14,7 @@ using namespace WebTestPages;
 
 // Navigation with the real engine: the component's state and events for the pages of a
 // loopback server and local files.
-class TstEngineWebBrowser : public QObject
+class TestEngineWebBrowser : public QObject
 {
     Q_OBJECT
 private slots:
@@ -46,7 +46,7 @@ private:
     EventRecorder *m_events = nullptr;
 };
 
-void TstEngineWebBrowser::initTestCase()
+void TestEngineWebBrowser::initTestCase()
 {
     QVERIFY(m_server.listen());
     m_server.setPage("/a", titledPage("Page A"));
@@ -60,7 +60,7 @@ void TstEngineWebBrowser::initTestCase()
     QVERIFY(WebBrowserFactory::warmUp());
 }
 
-void TstEngineWebBrowser::init()
+void TestEngineWebBrowser::init()
 {
     m_browser.reset(WebBrowserFactory::create(nullptr));
     QVERIFY(m_browser);
@@ -69,13 +69,13 @@ void TstEngineWebBrowser::init()
     m_events = new EventRecorder(m_browser.get());
 }
 
-void TstEngineWebBrowser::cleanup()
+void TestEngineWebBrowser::cleanup()
 {
     m_browser.reset();
     m_events = nullptr;
 }
 
-void TstEngineWebBrowser::factoryUsesTestCreator()
+void TestEngineWebBrowser::factoryUsesTestCreator()
 {
     QWidget parent;
     QWidget *givenParent = nullptr;
@@ -93,7 +93,7 @@ void TstEngineWebBrowser::factoryUsesTestCreator()
     engine.reset();
 }
 
-void TstEngineWebBrowser::titledAndUntitledPages()
+void TestEngineWebBrowser::titledAndUntitledPages()
 {
     const QString address = m_server.url("/a").toString();
     QSignalSpy titles(m_browser.get(), &WebBrowser::TitleChange);
@@ -115,7 +115,7 @@ void TstEngineWebBrowser::titledAndUntitledPages()
     QCOMPARE(titles.last().at(0).toString(), untitled);
 }
 
-void TstEngineWebBrowser::eventOrderOfOneNavigation()
+void TestEngineWebBrowser::eventOrderOfOneNavigation()
 {
     const QString address = m_server.url("/b").toString();
     QVERIFY(m_browser->Navigate(address));
@@ -137,7 +137,7 @@ void TstEngineWebBrowser::eventOrderOfOneNavigation()
     QVERIFY(events.contains(QStringLiteral("title Page B")));
 }
 
-void TstEngineWebBrowser::redirectShowsFinalAddress_data()
+void TestEngineWebBrowser::redirectShowsFinalAddress_data()
 {
     QTest::addColumn<int>("status");
     QTest::newRow("301") << 301;
@@ -145,7 +145,7 @@ void TstEngineWebBrowser::redirectShowsFinalAddress_data()
     QTest::newRow("307") << 307;
 }
 
-void TstEngineWebBrowser::redirectShowsFinalAddress()
+void TestEngineWebBrowser::redirectShowsFinalAddress()
 {
     QFETCH(int, status);
     const QString from = QStringLiteral("/redirect%1").arg(status);
@@ -165,7 +165,7 @@ void TstEngineWebBrowser::redirectShowsFinalAddress()
     QCOMPARE(m_server.requestCount(to), 1);
 }
 
-void TstEngineWebBrowser::slowPageIsBusyUntilLoaded()
+void TestEngineWebBrowser::slowPageIsBusyUntilLoaded()
 {
     QSignalSpy requests(&m_server, &LoopbackHttpServer::requestReceived);
     QVERIFY(m_browser->Navigate(m_server.url("/slow").toString()));
@@ -182,7 +182,7 @@ void TstEngineWebBrowser::slowPageIsBusyUntilLoaded()
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Slow Page"));
 }
 
-void TstEngineWebBrowser::stopEndsLoadWithoutCompletion()
+void TestEngineWebBrowser::stopEndsLoadWithoutCompletion()
 {
     const QString first = m_server.url("/a").toString();
     QVERIFY(m_browser->Navigate(first));
@@ -203,7 +203,7 @@ void TstEngineWebBrowser::stopEndsLoadWithoutCompletion()
     QVERIFY(!m_browser->Busy());
 }
 
-void TstEngineWebBrowser::notFoundPage()
+void TestEngineWebBrowser::notFoundPage()
 {
     const QString address = m_server.url("/missing").toString();
     QVERIFY(m_browser->Navigate(address));
@@ -217,14 +217,14 @@ void TstEngineWebBrowser::notFoundPage()
     QCOMPARE(m_events->events("progress").last(), QStringLiteral("progress 100/100"));
 }
 
-void TstEngineWebBrowser::sameAddressCompletesOnce_data()
+void TestEngineWebBrowser::sameAddressCompletesOnce_data()
 {
     QTest::addColumn<bool>("refresh");
     QTest::newRow("Refresh") << true;
     QTest::newRow("Navigate to the same address") << false;
 }
 
-void TstEngineWebBrowser::sameAddressCompletesOnce()
+void TestEngineWebBrowser::sameAddressCompletesOnce()
 {
     QFETCH(bool, refresh);
     const QString address = m_server.url("/untitled").toString();
@@ -244,7 +244,7 @@ void TstEngineWebBrowser::sameAddressCompletesOnce()
     QVERIFY(!m_browser->Busy());
 }
 
-void TstEngineWebBrowser::jumpWithinPage()
+void TestEngineWebBrowser::jumpWithinPage()
 {
     const QString address = m_server.url("/long").toString();
     QVERIFY(m_browser->Navigate(address));
@@ -259,7 +259,7 @@ void TstEngineWebBrowser::jumpWithinPage()
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Long"));
 }
 
-void TstEngineWebBrowser::history()
+void TestEngineWebBrowser::history()
 {
     QVERIFY(!m_browser->GoBack());
     QVERIFY(!m_browser->GoForward());
@@ -289,7 +289,7 @@ void TstEngineWebBrowser::history()
     QVERIFY(!m_browser->GoForward());
 }
 
-void TstEngineWebBrowser::newWindowOpensHere()
+void TestEngineWebBrowser::newWindowOpensHere()
 {
     QVERIFY(m_browser->Navigate(m_server.url("/opener").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationName(), QStringLiteral("Page B"), LoadTimeout);
@@ -297,7 +297,7 @@ void TstEngineWebBrowser::newWindowOpensHere()
     QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
 }
 
-void TstEngineWebBrowser::drivePathPage_data()
+void TestEngineWebBrowser::drivePathPage_data()
 {
     QTest::addColumn<QString>("address");
     QTest::newRow("drive path") << R"(C:\Program Files\Zarneth\Pellisto\help.htm)";
@@ -306,7 +306,7 @@ void TstEngineWebBrowser::drivePathPage_data()
     QTest::newRow("other letter case") << R"(c:\program files\ZARNETH\Pellisto\HELP.HTM)";
 }
 
-void TstEngineWebBrowser::drivePathPage()
+void TestEngineWebBrowser::drivePathPage()
 {
     QFETCH(QString, address);
     TestDrives drives;
@@ -320,7 +320,7 @@ void TstEngineWebBrowser::drivePathPage()
     QCOMPARE(m_browser->LocationURL(), QUrl::fromLocalFile(drives.hostPath(windowsPath)).toString());
 }
 
-void TstEngineWebBrowser::badAddressesLeaveComponentUsable_data()
+void TestEngineWebBrowser::badAddressesLeaveComponentUsable_data()
 {
     QTest::addColumn<QString>("address");
     QTest::addColumn<bool>("accepted");
@@ -339,7 +339,7 @@ void TstEngineWebBrowser::badAddressesLeaveComponentUsable_data()
     QTest::newRow("drive path of nothing") << R"(C:\no\such\file.htm)" << true;
 }
 
-void TstEngineWebBrowser::badAddressesLeaveComponentUsable()
+void TestEngineWebBrowser::badAddressesLeaveComponentUsable()
 {
     QFETCH(QString, address);
     QFETCH(bool, accepted);
@@ -368,7 +368,7 @@ int main(int argc, char **argv)
     // The engine is loaded after the application object exists, as in the program.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication app(argc, argv);
-    TstEngineWebBrowser test;
+    TestEngineWebBrowser test;
     return QTest::qExec(&test, argc, argv);
 }
 

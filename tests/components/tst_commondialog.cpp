@@ -1,8 +1,8 @@
-#include "app/commondialog.h"
+#include "components/commondialog.h"
 
 #include <QTest>
 
-class tst_CommonDialog : public QObject
+class TestCommonDialog : public QObject
 {
     Q_OBJECT
 private slots:
@@ -10,7 +10,7 @@ private slots:
     void toQtFilter();
 };
 
-void tst_CommonDialog::toQtFilter_data()
+void TestCommonDialog::toQtFilter_data()
 {
     QTest::addColumn<QString>("windows");
     QTest::addColumn<QString>("qt");
@@ -23,12 +23,12 @@ void tst_CommonDialog::toQtFilter_data()
     QTest::newRow("empty") << "" << "";
 }
 
-void tst_CommonDialog::toQtFilter()
+void TestCommonDialog::toQtFilter()
 {
     QFETCH(QString, windows);
     QFETCH(QString, qt);
     QCOMPARE(CommonDialog::toQtFilter(windows), qt);
 }
 
-QTEST_MAIN(tst_CommonDialog)
+QTEST_MAIN(TestCommonDialog)
 #include "tst_commondialog.moc"

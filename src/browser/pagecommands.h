@@ -1,0 +1,26 @@
+#pragma once
+
+#include "frmbrowser.h"
+
+#include <QString>
+
+class RichTextBox;
+
+// Steps that the browser toolbar and the main window's Go menu both offer. Each takes the
+// active browser window, which may be null (no child window, or the help window active):
+// the steps on it are then skipped and the others still run.
+namespace PageCommands {
+
+// Home and Search: empties box, loads the page address file into it afresh (a missing or
+// unreadable file leaves it empty) and sends window to its text with a navigation
+// request that writes the address box, plus the given steps. box may be null (a command
+// that reads through the active window's own box when there is none).
+void navigateToPageFile(frmBrowser *window, RichTextBox *box, const QString &pageFile,
+                        frmBrowser::NavigationSteps steps);
+
+// Print: gives the window's browser the keyboard focus, posts Ctrl+P to whatever has the
+// focus without waiting (the browser opens its print dialog), then prints the page to the
+// default printer without a dialog. Both paths are always taken.
+void printPage(frmBrowser *window);
+
+} // namespace PageCommands

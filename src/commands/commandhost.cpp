@@ -1,0 +1,5 @@
+#include "commandhost.h"
+
+#include "browser/frmbrowser.h"
+
+frmBrowser *CommandHost::activeBrowser() const { return qobject_cast<frmBrowser *>(ActiveForm()); }

@@ -1,0 +1,41 @@
+#include "enginesetup.h"
+
+#include <QOpenGLContext>
+#include <QtGlobal>
+
+#include <cstdio>
+#include <unistd.h>
+
+// Qt's global share context: exported by Qt, though not in its public headers.
+QT_BEGIN_NAMESPACE
+Q_GUI_EXPORT QOpenGLContext *qt_gl_global_share_context();
+Q_GUI_EXPORT void qt_gl_set_global_share_context(QOpenGLContext *context);
+QT_END_NAMESPACE
+
+namespace EngineSetup {
+
+bool sandboxAllowed(unsigned effectiveUserId) { return effectiveUserId != 0; }
+
+void applySandboxRule()
+{
+    static bool applied = false;
+    if (applied)
+        return;
+    applied = true;
+    if (sandboxAllowed(::geteuid()))
+        return;
+    qputenv("QTWEBENGINE_DISABLE_SANDBOX", "1");
+    std::fputs("pellisto: running as root, so web pages run without the engine's sandbox\n", stderr);
+}
+
+void provideShareContext()
+{
+    if (qt_gl_global_share_context())
+        return;
+    auto *context = new QOpenGLContext; // lives as long as the program
+    context->setFormat(QSurfaceFormat::defaultFormat());
+    context->create();
+    qt_gl_set_global_share_context(context);
+}
+
+} // namespace EngineSetup

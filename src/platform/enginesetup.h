@@ -1,0 +1,20 @@
+#pragma once
+
+// What the web engine needs of the process before it loads.
+namespace EngineSetup {
+
+// The engine cannot start its sandbox for root; every other user keeps it.
+bool sandboxAllowed(unsigned effectiveUserId);
+
+// Turns the engine's sandbox off when this process runs as root, and says so once on
+// standard error; ordinary users keep it.
+void applySandboxRule();
+
+// The engine renders through OpenGL contexts shared with the application's: creates Qt's
+// global share context now (Qt would do it at start-up for every program, costing the
+// splash the time to set up OpenGL). Like Qt, it sets the context even when it could not
+// be created (no OpenGL, offscreen): the engine then composites in software, but it needs
+// the context object. Safe to call more than once.
+void provideShareContext();
+
+} // namespace EngineSetup
