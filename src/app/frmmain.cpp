@@ -7,6 +7,7 @@
 #include "mdiworkspace.h"
 
 #include "browser/frmbrowser.h"
+#include "commands/gocommands.h"
 #include "components/richtextbox.h"
 #include "platform/programstarter.h"
 #include "platform/twips.h"
@@ -71,6 +72,7 @@ frmMain::frmMain(QWidget *parent)
     m_richTextBox5->setObjectName(QStringLiteral("RichTextBox5"));
     m_richTextBox5->hide();
 
+    m_goCommands = new GoCommands(*this, this);
     buildMenus();
 }
 
@@ -143,13 +145,20 @@ void frmMain::buildMenus()
     addItem(favorites, "mnufileopenweblocaldrivewebpage", QStringLiteral("Launch Web Page From Local Drive"));
 
     QMenu *go = addMenu("mnugo", QStringLiteral("&Go"));
-    addItem(go, "mnugosau", QStringLiteral("&Back"));
-    addItem(go, "mnugotruoc", QStringLiteral("&Forward"));
-    addItem(go, "mnugostop", QStringLiteral("&Stop"));
-    addItem(go, "mnugonrefresh", QStringLiteral("&Refresh"));
-    addItem(go, "mnugohome", QStringLiteral("&Home"));
-    addItem(go, "mnugoprintwebpage", QStringLiteral("Print"));
-    addItem(go, "mnugosearch", QStringLiteral("Search"));
+    connect(addItem(go, "mnugosau", QStringLiteral("&Back")), &QAction::triggered, m_goCommands,
+            &GoCommands::mnugosau_Click);
+    connect(addItem(go, "mnugotruoc", QStringLiteral("&Forward")), &QAction::triggered, m_goCommands,
+            &GoCommands::mnugotruoc_Click);
+    connect(addItem(go, "mnugostop", QStringLiteral("&Stop")), &QAction::triggered, m_goCommands,
+            &GoCommands::mnugostop_Click);
+    connect(addItem(go, "mnugonrefresh", QStringLiteral("&Refresh")), &QAction::triggered, m_goCommands,
+            &GoCommands::mnugonrefresh_Click);
+    connect(addItem(go, "mnugohome", QStringLiteral("&Home")), &QAction::triggered, m_goCommands,
+            &GoCommands::mnugohome_Click);
+    connect(addItem(go, "mnugoprintwebpage", QStringLiteral("Print")), &QAction::triggered, m_goCommands,
+            &GoCommands::mnugoprintwebpage_Click);
+    connect(addItem(go, "mnugosearch", QStringLiteral("Search")), &QAction::triggered, m_goCommands,
+            &GoCommands::mnugosearch_Click);
     go->addSeparator();
     addItem(go, "mnugointernetoptions", QStringLiteral("Preferences"));
 

@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 class FrameStatusBar;
+class GoCommands;
 class MdiWorkspace;
 class QMdiSubWindow;
 class QMenu;
@@ -32,6 +33,8 @@ public:
     // MainFrame
     QStatusBar *StatusBar1() override;
     QAction *mnuOptionsStatusBar() override;
+    // A new browser window, shown in the work area; nullptr when none could be made.
+    frmBrowser *newBrowserWindow() override;
 
     // CommandHost
     QWidget *ActiveForm() const override;
@@ -42,9 +45,6 @@ public:
     MdiWorkspace *mdiArea() const { return m_mdiArea; }
     // 0 cascade, 1 tile horizontal (one above another), 2 tile vertical (side by side).
     void Arrange(int arrangement);
-
-    // A new browser window, shown in the work area; nullptr when none could be made.
-    frmBrowser *newBrowserWindow();
 
     void MDIForm_Load();
     void MDIForm_Unload();
@@ -76,4 +76,5 @@ private:
     CommonDialog *m_cmDialog1 = nullptr;
     RichTextBox *m_richTextBox10 = nullptr;
     RichTextBox *m_richTextBox5 = nullptr;
+    GoCommands *m_goCommands = nullptr;
 };

@@ -5,6 +5,7 @@
 #include "components/filenameholder.h"
 #include "imagelist.h"
 #include "mainframe.h"
+#include "pagecommands.h"
 
 #include "components/richtextbox.h"
 #include "components/webbrowser.h"
@@ -16,6 +17,7 @@
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
+#include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
 #include <QStatusBar>
@@ -81,6 +83,7 @@ void frmBrowser::createControls()
 
     tbToolBar = new BrowserToolBar(*imlIcons, this);
     tbToolBar->setObjectName(QStringLiteral("tbToolBar"));
+    connect(tbToolBar, &BrowserToolBar::actionTriggered, this, &frmBrowser::tbToolBar_ButtonClick);
 
     picAddress = new QFrame(this);
     picAddress->setObjectName(QStringLiteral("picAddress"));
@@ -242,6 +245,40 @@ void frmBrowser::timTimer_Timer()
         setWindowTitle(brwWebBrowser->LocationName());
     } else {
         setWindowTitle(BusyCaption);
+    }
+}
+
+void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
+{
+    // A click on the toolbar makes its window the active child, so the commands that act
+    // on the active browser window act on this one. Qt activates a child only when a widget
+    // in it takes the focus, and the buttons take none (the page keeps it).
+    if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget())) {
+        if (QMdiArea *area = subWindow->mdiArea())
+            area->setActiveSubWindow(subWindow);
+    }
+    // Every click starts the busy timer first, whatever the button does next.
+    timTimer->start();
+    const QString key = Button->objectName();
+    if (key == QLatin1String("Back")) {
+        PageCommands::goBack(this);
+    } else if (key == QLatin1String("Forward")) {
+        PageCommands::goForward(this);
+    } else if (key == QLatin1String("Refresh")) {
+        PageCommands::refresh(this);
+    } else if (key == QLatin1String("Home")) {
+        PageCommands::navigateToPageFile(this, RichTextBox10, ProgramPaths::StartPageFile, TestHoldFlag);
+    } else if (key == QLatin1String("Search")) {
+        PageCommands::navigateToPageFile(this, RichTextBox5, ProgramPaths::SearchPageFile, TestHoldFlag);
+    } else if (key == QLatin1String("Print")) {
+        PageCommands::printPage(this);
+    } else if (key == QLatin1String("Stop")) {
+        PageCommands::stop(this);
+    } else if (key == QLatin1String("Question")) {
+        navigationRequest(ProgramPaths::HelpPageAddress, WriteAddressBox | TestHoldFlag);
+    } else if (key == QLatin1String("StartPage")) {
+        if (m_frame)
+            m_frame->newBrowserWindow();
     }
 }
 

@@ -7,6 +7,7 @@ class BrowserToolBar;
 class FileNameHolder;
 class ImageList;
 class MainFrame;
+class QAction;
 class QComboBox;
 class QFrame;
 class QLabel;
@@ -50,6 +51,9 @@ public:
     void Form_Resize();
     void Form_Unload();
     void timTimer_Timer();
+    // A toolbar button was clicked: the busy timer starts, then the command of the
+    // button's key (its action's objectName, compared exactly) runs.
+    void tbToolBar_ButtonClick(QAction *Button);
 
     // The window's controls; each carries its name as objectName. All are owned by the
     // window. brwWebBrowser is null when the web engine could not be loaded.

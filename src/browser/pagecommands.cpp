@@ -4,12 +4,48 @@
 #include "components/webbrowser.h"
 #include "platform/keystrokes.h"
 
+#include <QTimer>
+
 namespace PageCommands {
 
 namespace {
 constexpr int PrintCommand = 6;
 constexpr int DontPromptUser = 2;
+
+WebBrowser *browserOf(const frmBrowser *window)
+{
+    return window ? window->brwWebBrowser : nullptr;
+}
 } // namespace
+
+void goBack(frmBrowser *window)
+{
+    if (WebBrowser *browser = browserOf(window))
+        browser->GoBack();
+}
+
+void goForward(frmBrowser *window)
+{
+    if (WebBrowser *browser = browserOf(window))
+        browser->GoForward();
+}
+
+void refresh(frmBrowser *window)
+{
+    if (WebBrowser *browser = browserOf(window))
+        browser->Refresh();
+}
+
+void stop(frmBrowser *window)
+{
+    if (!window)
+        return;
+    window->timTimer->stop();
+    if (WebBrowser *browser = browserOf(window)) {
+        browser->Stop();
+        window->setWindowTitle(browser->LocationName());
+    }
+}
 
 void navigateToPageFile(frmBrowser *window, RichTextBox *box, const QString &pageFile,
                         frmBrowser::NavigationSteps steps)
@@ -24,7 +60,7 @@ void navigateToPageFile(frmBrowser *window, RichTextBox *box, const QString &pag
 
 void printPage(frmBrowser *window)
 {
-    WebBrowser *browser = window ? window->brwWebBrowser : nullptr;
+    WebBrowser *browser = browserOf(window);
     if (browser)
         browser->SetFocus();
     Keystrokes::send(QStringLiteral("^P"));

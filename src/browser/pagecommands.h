@@ -7,9 +7,18 @@
 class RichTextBox;
 
 // Steps that the browser toolbar and the main window's Go menu both offer. Each takes the
-// active browser window, which may be null (no child window, or the help window active):
-// the steps on it are then skipped and the others still run.
+// browser window to act on, which may be null (no child window, or the help window
+// active): the steps on it are then skipped and the others still run. A window without a
+// web engine skips its browser's steps the same way.
 namespace PageCommands {
+
+void goBack(frmBrowser *window);
+void goForward(frmBrowser *window);
+void refresh(frmBrowser *window);
+
+// Switches the busy timer off, stops the page and shows its name as the caption at once,
+// rather than when the timer would next find the browser idle.
+void stop(frmBrowser *window);
 
 // Home and Search: empties box, loads the page address file into it afresh (a missing or
 // unreadable file leaves it empty) and sends window to its text with a navigation

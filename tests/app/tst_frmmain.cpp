@@ -3,6 +3,7 @@
 #include "app/framestatusbar.h"
 #include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
+#include "browser/frmbrowser.h"
 #include "platform/twips.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
@@ -89,6 +90,8 @@ private slots:
     void exitSkipsCloseSteps();
     void runCancelled();
     void runStartsChosenPath();
+    void goItemsDriveTheActiveBrowser_data();
+    void goItemsDriveTheActiveBrowser();
 
 private:
     QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -547,6 +550,33 @@ void TestFrmMain::runStartsChosenPath()
     item("mnufilechay")->trigger();
     QCOMPARE(m_frame->CMDialog1()->FileName(), program);
     QTRY_VERIFY(QFile::exists(marker));
+}
+
+void TestFrmMain::goItemsDriveTheActiveBrowser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("back") << "mnugosau" << QStringList{"GoBack"};
+    QTest::newRow("forward") << "mnugotruoc" << QStringList{"GoForward"};
+    QTest::newRow("stop") << "mnugostop" << QStringList{"Stop"};
+    QTest::newRow("refresh") << "mnugonrefresh" << QStringList{"Refresh"};
+    QTest::newRow("home") << "mnugohome" << QStringList{"Navigate"};
+    QTest::newRow("print") << "mnugoprintwebpage" << QStringList{"SetFocus", "ExecWB"};
+    QTest::newRow("search") << "mnugosearch" << QStringList{"Navigate"};
+}
+
+void TestFrmMain::goItemsDriveTheActiveBrowser()
+{
+    QFETCH(QString, name);
+    QFETCH(QStringList, calls);
+    frmBrowser *window = m_frame->newBrowserWindow();
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    QVERIFY(fake);
+    fake->clearCalls();
+
+    item(qPrintable(name))->trigger();
+
+    QCOMPARE(fake->callLog(), calls);
 }
 
 void TestFrmMain::initTestCase()

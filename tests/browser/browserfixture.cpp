@@ -7,6 +7,7 @@
 #include <QMdiArea>
 
 const QString BrowserFixture::StartPage = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf");
+const QString BrowserFixture::SearchPage = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\search.rtf");
 
 QByteArray BrowserFixture::rtf(const QByteArray &body)
 {
@@ -32,7 +33,14 @@ bool BrowserFixture::writeStartPage(const QByteArray &content) const
     return drives.writeFile(StartPage, content);
 }
 
-frmBrowser *BrowserFixture::openInFrame(QMdiArea *area, MainFrame *frame) const
+bool BrowserFixture::writePageAddress(const QString &file, const QString &address) const
+{
+    QByteArray body = address.toLatin1();
+    body.replace('\\', "\\\\").replace('{', "\\{").replace('}', "\\}");
+    return drives.writeFile(file, rtf(body));
+}
+
+frmBrowser *BrowserFixture::openInFrame(QMdiArea *area, MainFrame *frame)
 {
     auto *window = new frmBrowser(frame);
     area->addSubWindow(window);

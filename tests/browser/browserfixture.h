@@ -18,6 +18,7 @@ class BrowserFixture
 {
 public:
     static const QString StartPage;
+    static const QString SearchPage;
     // A one-paragraph RTF document holding body.
     static QByteArray rtf(const QByteArray &body);
 
@@ -28,8 +29,10 @@ public:
 
     bool isValid() const { return drives.isValid(); }
     bool writeStartPage(const QByteArray &content) const;
+    // A page address file (StartPage, SearchPage) holding a Latin-1 address.
+    bool writePageAddress(const QString &file, const QString &address) const;
     // As the main frame opens one: added to the area, then loaded.
-    frmBrowser *openInFrame(QMdiArea *area, MainFrame *frame = nullptr) const;
+    static frmBrowser *openInFrame(QMdiArea *area, MainFrame *frame = nullptr);
     static FakeWebBrowser *fakeOf(const frmBrowser *window);
 
     TestDrives drives;

@@ -1,5 +1,7 @@
 #include "framestandin.h"
 
+#include "browserfixture.h"
+
 #include <QAction>
 #include <QMdiArea>
 #include <QStatusBar>
@@ -15,3 +17,5 @@ FrameStandIn::FrameStandIn()
 }
 
 QStatusBar *FrameStandIn::StatusBar1() { return statusBar(); }
+
+frmBrowser *FrameStandIn::newBrowserWindow() { return BrowserFixture::openInFrame(mdiArea, this); }

@@ -7,7 +7,7 @@
 class QMdiArea;
 
 // The main frame as a browser window sees it: an MDI area, a status bar and the menu
-// item that shows it.
+// item that shows it. New browser windows open in its area.
 class FrameStandIn : public QMainWindow, public MainFrame
 {
 public:
@@ -15,6 +15,7 @@ public:
 
     QStatusBar *StatusBar1() override;
     QAction *mnuOptionsStatusBar() override { return statusItem; }
+    frmBrowser *newBrowserWindow() override;
 
     QMdiArea *mdiArea;
     QAction *statusItem;

@@ -1,0 +1,31 @@
+#include "gocommands.h"
+
+#include "commandhost.h"
+
+#include "browser/pagecommands.h"
+#include "platform/programpaths.h"
+
+GoCommands::GoCommands(CommandHost &host, QObject *parent) : QObject(parent), m_host(host) {}
+
+void GoCommands::mnugosau_Click() { PageCommands::goBack(m_host.activeBrowser()); }
+
+void GoCommands::mnugotruoc_Click() { PageCommands::goForward(m_host.activeBrowser()); }
+
+void GoCommands::mnugostop_Click() { PageCommands::stop(m_host.activeBrowser()); }
+
+void GoCommands::mnugonrefresh_Click() { PageCommands::refresh(m_host.activeBrowser()); }
+
+void GoCommands::mnugohome_Click()
+{
+    // The menu sends the window there even while it rewrites its history.
+    PageCommands::navigateToPageFile(m_host.activeBrowser(), m_host.RichTextBox10(),
+                                     ProgramPaths::StartPageFile, {});
+}
+
+void GoCommands::mnugoprintwebpage_Click() { PageCommands::printPage(m_host.activeBrowser()); }
+
+void GoCommands::mnugosearch_Click()
+{
+    PageCommands::navigateToPageFile(m_host.activeBrowser(), m_host.RichTextBox5(),
+                                     ProgramPaths::SearchPageFile, {});
+}

@@ -1,0 +1,318 @@
+#include "browser/browsertoolbar.h"
+#include "browser/frmbrowser.h"
+#include "browserfixture.h"
+#include "components/richtextbox.h"
+#include "fakewebbrowser.h"
+#include "framestandin.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QKeyEvent>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QTimer>
+#include <QToolButton>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString HomeAddress = QStringLiteral("http://home.example/");
+const QString SearchAddress = QStringLiteral("http://search.example/find");
+const QString HelpAddress = QStringLiteral("file://C:\\Program Files\\Zarneth\\Pellisto\\help.htm");
+// What the user has typed into the address box before clicking.
+const QString Typed = QStringLiteral("typed but not sent");
+const QString BusyCaption = QStringLiteral(
+    "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
+
+// Records the key presses that reach a widget.
+class KeyRecorder : public QObject
+{
+public:
+    QList<QKeyCombination> pressed;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::KeyPress)
+            pressed.append(static_cast<QKeyEvent *>(event)->keyCombination());
+        return false;
+    }
+};
+} // namespace
+
+// The browser window's toolbar: what each button does to its window, with a fake engine.
+class TestBrowserToolBar : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void buttons_data();
+    void buttons();
+    void refusedStepIsSkipped_data();
+    void refusedStepIsSkipped();
+    void stopShowsThePageNameAtOnce();
+    void pageFileIsReadAtEveryClick_data();
+    void pageFileIsReadAtEveryClick();
+    void printPostsCtrlPAfterPrinting();
+    void keyDifferingInCaseDoesNothing_data();
+    void keyDifferingInCaseDoesNothing();
+    void startPageOpensAnotherWindow();
+    void clickActsOnItsOwnWindow();
+
+private:
+    static void click(frmBrowser *window, const QString &key);
+    std::unique_ptr<BrowserFixture> m_fixture;
+    std::unique_ptr<FrameStandIn> m_frame;
+    frmBrowser *m_window = nullptr;
+    FakeWebBrowser *m_fake = nullptr;
+};
+
+void TestBrowserToolBar::init()
+{
+    m_fixture = std::make_unique<BrowserFixture>();
+    QVERIFY(m_fixture->isValid());
+    QVERIFY(m_fixture->writePageAddress(BrowserFixture::StartPage, HomeAddress));
+    QVERIFY(m_fixture->writePageAddress(BrowserFixture::SearchPage, SearchAddress));
+    m_frame = std::make_unique<FrameStandIn>();
+    m_frame->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
+
+    m_window = m_frame->newBrowserWindow();
+    m_fake = BrowserFixture::fakeOf(m_window);
+    QVERIFY(m_fake);
+    QCOMPARE(m_fake->navigatedAddresses(), QStringList{HomeAddress});
+    m_fake->clearCalls();
+    // A page is loading: the busy timer, once on, stays on.
+    m_fake->setBusy(true);
+    m_window->timTimer->stop();
+    m_window->cboAddress->setEditText(Typed);
+}
+
+void TestBrowserToolBar::cleanup()
+{
+    m_frame.reset();
+    m_fixture.reset();
+}
+
+void TestBrowserToolBar::click(frmBrowser *window, const QString &key)
+{
+    QAction *button = window->tbToolBar->button(key);
+    QVERIFY2(button, qPrintable(key));
+    QTest::mouseClick(window->tbToolBar->widgetForAction(button), Qt::LeftButton);
+}
+
+void TestBrowserToolBar::buttons_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QStringList>("calls");
+    QTest::addColumn<QStringList>("navigated");
+    QTest::addColumn<QString>("addressBox");
+    QTest::addColumn<bool>("timerOn");
+
+    QTest::newRow("Back") << "Back" << QStringList{"GoBack"} << QStringList{} << Typed << true;
+    QTest::newRow("Forward") << "Forward" << QStringList{"GoForward"} << QStringList{} << Typed << true;
+    QTest::newRow("Stop") << "Stop" << QStringList{"Stop"} << QStringList{} << Typed << false;
+    QTest::newRow("Refresh") << "Refresh" << QStringList{"Refresh"} << QStringList{} << Typed << true;
+    QTest::newRow("Home") << "Home" << QStringList{"Navigate"} << QStringList{HomeAddress} << HomeAddress
+                          << true;
+    QTest::newRow("Print") << "Print" << QStringList{"SetFocus", "ExecWB"} << QStringList{} << Typed << true;
+    QTest::newRow("Search") << "Search" << QStringList{"Navigate"} << QStringList{SearchAddress}
+                            << SearchAddress << true;
+    QTest::newRow("StartPage") << "StartPage" << QStringList{} << QStringList{} << Typed << true;
+    QTest::newRow("Question") << "Question" << QStringList{"Navigate"} << QStringList{HelpAddress}
+                              << HelpAddress << true;
+}
+
+// Each button's calls on its window's browser, and what it leaves in the address box and
+// of the busy timer, which every click starts first.
+void TestBrowserToolBar::buttons()
+{
+    QFETCH(QString, key);
+    QFETCH(QStringList, calls);
+    QFETCH(QStringList, navigated);
+    QFETCH(QString, addressBox);
+    QFETCH(bool, timerOn);
+
+    click(m_window, key);
+
+    QCOMPARE(m_fake->callLog(), calls);
+    QCOMPARE(m_fake->navigatedAddresses(), navigated);
+    QCOMPARE(m_window->cboAddress->currentText(), addressBox);
+    QCOMPARE(m_window->timTimer->isActive(), timerOn);
+    if (calls.contains("ExecWB"))
+        QCOMPARE(m_fake->execWBCalls(), (QList<QPair<int, int>>{{6, 2}}));
+}
+
+void TestBrowserToolBar::refusedStepIsSkipped_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<int>("refused");
+    QTest::addColumn<QStringList>("calls");
+    QTest::newRow("Back with no earlier page")
+        << "Back" << int(FakeWebBrowser::OpGoBack) << QStringList{"GoBack"};
+    QTest::newRow("Forward with no later page") << "Forward" << int(FakeWebBrowser::OpGoForward)
+                                                << QStringList{"GoForward"};
+    QTest::newRow("Print with no printer") << "Print" << int(FakeWebBrowser::OpExecWB)
+                                           << QStringList{"SetFocus", "ExecWB"};
+}
+
+// The browser refuses; the step is skipped without a word and the busy timer, started
+// first, is on all the same.
+void TestBrowserToolBar::refusedStepIsSkipped()
+{
+    QFETCH(QString, key);
+    QFETCH(int, refused);
+    QFETCH(QStringList, calls);
+    m_fake->setResult(FakeWebBrowser::Operation(refused), false);
+
+    click(m_window, key);
+
+    QCOMPARE(m_fake->callLog(), calls);
+    QVERIFY(m_window->timTimer->isActive());
+}
+
+void TestBrowserToolBar::stopShowsThePageNameAtOnce()
+{
+    m_fake->setLocationName(QStringLiteral("Half Loaded Page"));
+    m_window->timTimer->start();
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
+
+    click(m_window, QStringLiteral("Stop"));
+
+    QCOMPARE(m_fake->callLog(), QStringList{"Stop"});
+    QVERIFY(!m_window->timTimer->isActive());
+    // The browser still says it is busy: only the button put the name there.
+    QVERIFY(m_fake->Busy());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Half Loaded Page"));
+}
+
+void TestBrowserToolBar::pageFileIsReadAtEveryClick_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::addColumn<QString>("file");
+    QTest::addColumn<QString>("first");  // the file's address before each click;
+    QTest::addColumn<QString>("second"); // a null string: no file
+    const QString home = BrowserFixture::StartPage;
+
+    QTest::newRow("Home, same file") << "Home" << home << HomeAddress << HomeAddress;
+    QTest::newRow("Home, file changed between clicks")
+        << "Home" << home << HomeAddress << "www.elsewhere.example";
+    QTest::newRow("Home, file removed") << "Home" << home << HomeAddress << QString();
+    QTest::newRow("Search, file changed between clicks")
+        << "Search" << BrowserFixture::SearchPage << SearchAddress << "http://search.example/other";
+    QTest::newRow("Search, no file") << "Search" << BrowserFixture::SearchPage << QString() << QString();
+}
+
+// Home and Search read their page address file afresh each time, through the window's own
+// hidden box; a missing file empties the address box and navigates to the empty text.
+void TestBrowserToolBar::pageFileIsReadAtEveryClick()
+{
+    QFETCH(QString, key);
+    QFETCH(QString, file);
+    QFETCH(QString, first);
+    QFETCH(QString, second);
+    RichTextBox *box = key == "Home" ? m_window->RichTextBox10 : m_window->RichTextBox5;
+    const auto writeOrRemove = [&](const QString &address) {
+        if (!address.isNull())
+            return m_fixture->writePageAddress(file, address);
+        QFile::remove(m_fixture->drives.hostPath(file));
+        return !QFile::exists(m_fixture->drives.hostPath(file));
+    };
+
+    // A null address compares equal to the empty text.
+    QVERIFY(writeOrRemove(first));
+    click(m_window, key);
+    QCOMPARE(m_window->cboAddress->currentText(), first);
+    QVERIFY(writeOrRemove(second));
+    click(m_window, key);
+
+    QCOMPARE(m_fake->navigatedAddresses(), (QStringList{first, second}));
+    QCOMPARE(m_window->cboAddress->currentText(), second);
+    QCOMPARE(box->Text(), second);
+    QVERIFY(m_window->timTimer->isActive());
+}
+
+// The browser gets the focus, Ctrl+P is posted to it and reaches it only after the page
+// has been sent to the printer.
+void TestBrowserToolBar::printPostsCtrlPAfterPrinting()
+{
+    KeyRecorder keys;
+    m_fake->installEventFilter(&keys);
+    QWidget *elsewhere = m_window->cboAddress;
+    elsewhere->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
+
+    click(m_window, QStringLiteral("Print"));
+
+    QCOMPARE(m_fake->callLog(), (QStringList{"SetFocus", "ExecWB"}));
+    QCOMPARE(QApplication::focusWidget(), m_fake);
+    QVERIFY(keys.pressed.isEmpty());
+    QTRY_COMPARE(keys.pressed, QList<QKeyCombination>{QKeyCombination(Qt::ControlModifier, Qt::Key_P)});
+}
+
+void TestBrowserToolBar::keyDifferingInCaseDoesNothing_data()
+{
+    QTest::addColumn<QString>("key");
+    QTest::newRow("lower case") << "back";
+    QTest::newRow("upper case") << "HOME";
+    QTest::newRow("one letter") << "QuestioN";
+    QTest::newRow("start page") << "startpage";
+    QTest::newRow("trailing blank") << "Stop ";
+    QTest::newRow("empty") << "";
+}
+
+// Only the busy timer starts.
+void TestBrowserToolBar::keyDifferingInCaseDoesNothing()
+{
+    QFETCH(QString, key);
+    QAction button;
+    button.setObjectName(key);
+
+    m_window->tbToolBar_ButtonClick(&button);
+
+    QCOMPARE(m_fake->callLog(), QStringList());
+    QCOMPARE(m_window->cboAddress->currentText(), Typed);
+    QVERIFY(m_window->timTimer->isActive());
+    QCOMPARE(m_frame->mdiArea->subWindowList().size(), 1);
+}
+
+// The button without a caption opens a new browser window, as File > New Browser does.
+void TestBrowserToolBar::startPageOpensAnotherWindow()
+{
+    click(m_window, QStringLiteral("StartPage"));
+
+    const QList<QMdiSubWindow *> windows = m_frame->mdiArea->subWindowList(QMdiArea::CreationOrder);
+    QCOMPARE(windows.size(), 2);
+    auto *opened = qobject_cast<frmBrowser *>(windows.at(1)->widget());
+    QVERIFY(opened);
+    QCOMPARE(m_frame->mdiArea->currentSubWindow(), windows.at(1));
+    QCOMPARE(BrowserFixture::fakeOf(opened)->navigatedAddresses(), QStringList{HomeAddress});
+    QCOMPARE(opened->cboAddress->currentText(), HomeAddress);
+    QCOMPARE(m_fake->callLog(), QStringList());
+    QCOMPARE(m_window->cboAddress->currentText(), Typed);
+}
+
+// Clicking the toolbar of a window behind another makes it the active one; the click's
+// commands reach that window only.
+void TestBrowserToolBar::clickActsOnItsOwnWindow()
+{
+    frmBrowser *front = m_frame->newBrowserWindow();
+    FakeWebBrowser *frontFake = BrowserFixture::fakeOf(front);
+    frontFake->clearCalls();
+    front->timTimer->stop();
+    QCOMPARE(m_frame->mdiArea->currentSubWindow()->widget(), front);
+
+    for (const QString key : {"Home", "Print"})
+        click(m_window, key);
+
+    QCOMPARE(m_frame->mdiArea->currentSubWindow()->widget(), m_window);
+    QCOMPARE(m_fake->callLog(), (QStringList{"Navigate", "SetFocus", "ExecWB"}));
+    QCOMPARE(frontFake->callLog(), QStringList());
+    QVERIFY(!front->timTimer->isActive());
+}
+
+QTEST_MAIN(TestBrowserToolBar)
+#include "tst_browsertoolbar.moc"
