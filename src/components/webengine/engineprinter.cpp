@@ -1,10 +1,10 @@
 #include "engineprinter.h"
 
-#include <QDir>
 #include <QFile>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QWebEnginePage>
 #include <QWebEngineView>
 
 #include <utility>
@@ -23,51 +23,47 @@ QString partialName(const QString &target)
 
 EnginePrinter::EnginePrinter(QWebEngineView *view) : QObject(view), m_view(view)
 {
-    connect(m_view, &QWebEngineView::printFinished, this, &EnginePrinter::finish);
+    connect(m_view, &QWebEngineView::printFinished, this, &EnginePrinter::finishPrinter);
+    connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this, &EnginePrinter::finishPdf);
 }
 
 EnginePrinter::~EnginePrinter() = default;
 
-std::unique_ptr<QPrinter> EnginePrinter::pdfPrinter()
+bool EnginePrinter::printToPdfSetting()
 {
     const QString target = pdfOutputSetting();
     if (target.isEmpty())
-        return nullptr;
-    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-    printer->setOutputFormat(QPrinter::PdfFormat);
-    // Written beside the target and moved into place at the end, so a reader never sees
-    // half a file.
-    printer->setOutputFileName(partialName(target));
+        return false;
     m_pdfTarget = target;
-    return printer;
+    // Written beside the target and moved into place at the end, so a reader never sees
+    // half a file. The page is laid out as for the default printer.
+    m_view->page()->printToPdf(partialName(target), QPrinter(QPrinter::HighResolution).pageLayout());
+    return true;
 }
 
 bool EnginePrinter::printWithoutDialog()
 {
-    if (m_printer)
+    if (isPrinting())
         return false;
-    std::unique_ptr<QPrinter> printer = pdfPrinter();
-    if (!printer) {
-        const QPrinterInfo info = QPrinterInfo::defaultPrinter();
-        if (info.isNull())
-            return false;
-        printer = std::make_unique<QPrinter>(info, QPrinter::HighResolution);
-    }
-    start(std::move(printer));
+    if (printToPdfSetting())
+        return true;
+    const QPrinterInfo info = QPrinterInfo::defaultPrinter();
+    if (info.isNull())
+        return false;
+    start(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
     return true;
 }
 
 bool EnginePrinter::printWithDialog()
 {
-    if (m_printer)
+    if (isPrinting())
         return false;
-    std::unique_ptr<QPrinter> printer = pdfPrinter();
-    if (!printer) {
-        printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
-        QPrintDialog dialog(printer.get(), m_view);
-        if (dialog.exec() != QDialog::Accepted)
-            return false;
-    }
+    if (printToPdfSetting())
+        return true;
+    auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+    QPrintDialog dialog(printer.get(), m_view);
+    if (dialog.exec() != QDialog::Accepted)
+        return false;
     start(std::move(printer));
     return true;
 }
@@ -78,20 +74,24 @@ void EnginePrinter::start(std::unique_ptr<QPrinter> printer)
     m_view->print(m_printer.get());
 }
 
-void EnginePrinter::finish(bool success)
+void EnginePrinter::finishPrinter(bool success)
 {
     if (!m_printer)
         return;
-    const QString written = m_printer->outputFileName();
-    m_printer.reset();   // closes the output file
-    if (!m_pdfTarget.isEmpty()) {
-        const QString target = std::exchange(m_pdfTarget, QString());
-        if (success) {
-            QFile::remove(target);
-            success = QFile::rename(written, target);
-        }
-        if (!success)
-            QFile::remove(written);
+    m_printer.reset();
+    emit printed(success);
+}
+
+void EnginePrinter::finishPdf(const QString &written, bool success)
+{
+    if (m_pdfTarget.isEmpty())
+        return;
+    const QString target = std::exchange(m_pdfTarget, QString());
+    if (success) {
+        QFile::remove(target);
+        success = QFile::rename(written, target);
     }
+    if (!success)
+        QFile::remove(written);
     emit printed(success);
 }

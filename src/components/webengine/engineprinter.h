@@ -12,7 +12,9 @@ class QWebEngineView;
 // runs per view and its printer lives until the engine reports the end.
 //
 // PELLISTO_PRINT_TO_PDF=<file> (for tests) sends every print job, with or without the
-// dialog, to that PDF file instead of a printer.
+// dialog, to that PDF file instead of a printer. The file is the engine's own PDF of the
+// page, text and all: a job for a printer reaches it as one picture per page, which no
+// test could read the page's text from.
 class EnginePrinter : public QObject
 {
     Q_OBJECT
@@ -26,17 +28,19 @@ public:
     // Lets the user choose a printer first; false when cancelled or busy.
     bool printWithDialog();
 
-    bool isPrinting() const { return m_printer != nullptr; }
+    bool isPrinting() const { return m_printer != nullptr || !m_pdfTarget.isEmpty(); }
 
 signals:
     void printed(bool success);
 
 private:
-    std::unique_ptr<QPrinter> pdfPrinter();
+    // With the PDF setting: starts the job into the file and returns true.
+    bool printToPdfSetting();
     void start(std::unique_ptr<QPrinter> printer);
-    void finish(bool success);
+    void finishPrinter(bool success);
+    void finishPdf(const QString &written, bool success);
 
     QWebEngineView *m_view;
     std::unique_ptr<QPrinter> m_printer;
-    QString m_pdfTarget;   // the test file a finished job is moved to
+    QString m_pdfTarget;   // the test file a finished PDF job is moved to
 };
