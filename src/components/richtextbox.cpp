@@ -38,17 +38,18 @@ QString hostPathOf(const QString &path)
 }
 
 // The whole content of a regular file, or nothing (missing, a folder, a device,
-// unreadable).
+// unreadable, or larger than any file the box is for). Never reads more than the limit
+// and one byte, whatever size the file claims.
 std::optional<QByteArray> readRegularFile(const QString &path)
 {
     const QString host = hostPathOf(path);
     if (host.isEmpty() || !QFileInfo(host).isFile())
         return std::nullopt;
     QFile file(host);
-    if (!file.open(QIODevice::ReadOnly))
+    if (!file.open(QIODevice::ReadOnly) || file.size() > RichTextBox::MaxFileSize)
         return std::nullopt;
-    QByteArray content = file.readAll();
-    if (file.error() != QFileDevice::NoError)
+    QByteArray content = file.read(RichTextBox::MaxFileSize + 1);
+    if (file.error() != QFileDevice::NoError || content.size() > RichTextBox::MaxFileSize)
         return std::nullopt;
     return content;
 }

@@ -14,12 +14,16 @@ class RichTextBox : public QWidget
     Q_OBJECT
 public:
     enum FileType { RichText = 0, PlainText = 1 };
+    // The largest file LoadFile reads: far above any page address, favorites or help file,
+    // far below what would exhaust memory. A larger file fails to load like an unreadable one.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
 
     explicit RichTextBox(QWidget *parent = nullptr);
     ~RichTextBox() override;
 
     // The document becomes the file's content; false (document unchanged) when the
-    // path is empty, missing, a folder, unreadable, or (type 0) not rich text.
+    // path is empty, missing, a folder, unreadable, over MaxFileSize, or (type 0) not rich
+    // text.
     bool LoadFile(const QString &path, int fileType = RichText);
     // Creates or replaces the file atomically; false (old file intact) on failure.
     bool SaveFile(const QString &path, int fileType = RichText);

@@ -1,9 +1,13 @@
 #include "drivemapping.h"
 
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStringList>
+
+#include <cstdio>
 
 namespace {
 
@@ -63,16 +67,34 @@ QString existingEntry(const QString &dir, const QString &name)
     return {};
 }
 
+// A path from the environment as the file system names it. A value that the file name
+// encoding cannot hold in a QString (bytes that are not UTF-8) would name another folder
+// (one with U+FFFD in its name): it is refused, once on standard error, and reads as unset.
+QString environmentPath(const char *variable)
+{
+    const QByteArray bytes = qgetenv(variable);
+    const QString path = QFile::decodeName(bytes);
+    if (QFile::encodeName(path) == bytes)
+        return path;
+    static QSet<QByteArray> refused;
+    if (!refused.contains(variable)) {
+        refused.insert(variable);
+        std::fprintf(stderr, "pellisto: %s is not a path this program can use (not UTF-8); it is ignored\n",
+                     variable);
+    }
+    return {};
+}
+
 } // namespace
 
 namespace DriveMapping {
 
 QString drivesRoot()
 {
-    const QString drives = qEnvironmentVariable("PELLISTO_DRIVES");
+    const QString drives = environmentPath("PELLISTO_DRIVES");
     if (!drives.isEmpty())
         return QDir::cleanPath(QDir::current().absoluteFilePath(drives));
-    QString dataHome = qEnvironmentVariable("XDG_DATA_HOME");
+    QString dataHome = environmentPath("XDG_DATA_HOME");
     // The XDG rules ignore a relative XDG_DATA_HOME.
     if (dataHome.isEmpty() || QDir::isRelativePath(dataHome))
         dataHome = QDir::homePath() + QStringLiteral("/.local/share");

@@ -48,6 +48,12 @@ private slots:
         QTest::newRow("data home") << QByteArray() << QByteArray("/x/share") << "/x/share/pellisto/drives";
         QTest::newRow("neither: XDG default") << QByteArray() << QByteArray() << "~/.local/share/pellisto/drives";
         QTest::newRow("relative data home ignored") << QByteArray() << QByteArray("rel") << "~/.local/share/pellisto/drives";
+        // Bytes that are not UTF-8 cannot name the folder they name: refused, never a look-alike.
+        QTest::newRow("drives variable not UTF-8") << QByteArray("/srv/d\xff\xfe") << QByteArray("/x")
+                                                   << "/x/pellisto/drives";
+        QTest::newRow("data home not UTF-8") << QByteArray() << QByteArray("/x/\xc3(") << "~/.local/share/pellisto/drives";
+        QTest::newRow("drives variable UTF-8") << QByteArray("/srv/Ti\xe1\xba\xbfng") << QByteArray()
+                                               << QStringLiteral("/srv/Ti\u1ebfng");
     }
     void drivesRoot()
     {
@@ -142,6 +148,16 @@ private slots:
         QTest::newRow("percent-encoded separator") << "file:///C:/..%2f..%5c..%2fetc";
         QTest::newRow("backslash URL climb") << "file://C:\\..\\..\\etc";
         QTest::newRow("double-encoded") << "file:///C:/%252e%252e/x";
+        QTest::newRow("absolute host path inside") << "C:\\/etc/passwd";
+        QTest::newRow("host root after the drive") << "C://etc/passwd";
+        QTest::newRow("second drive inside") << "C:\\D:\\..\\..\\x";
+        QTest::newRow("UNC-like") << "C:\\\\server\\share\\..\\..\\x";
+        QTest::newRow("device prefix") << "C:\\\\?\\C:\\..\\..";
+        QTest::newRow("NUL between climbs") << QStringLiteral("C:\\..") + QChar(0) + QStringLiteral("\\..\\etc");
+        QTest::newRow("percent dot-dot in a plain path") << "C:\\%2e%2e\\%2e%2e\\etc";
+        QTest::newRow("device name then climb") << "C:\\CoN\\..\\..\\x";
+        QTest::newRow("URL with NUL") << "file:///C:/..%00/../etc";
+        QTest::newRow("URL host part") << "file://C:/../../etc";
     }
     void neverOutsideTheDrive()
     {
@@ -153,6 +169,22 @@ private slots:
         }
         const QUrl url = DriveMapping::driveAddressToUrl(address);
         QVERIFY2(!url.isValid() || isInside(url.toLocalFile(), driveRoot), qPrintable(url.toString()));
+    }
+
+    // A link the user made inside the drives folder is theirs: it is followed.
+    void userLinkFollowed()
+    {
+        QTemporaryDir outside;
+        QVERIFY(outside.isValid());
+        const QString link = m_drives->root() + QStringLiteral("/c/Shared");
+        QVERIFY(QFile::link(outside.path(), link));
+        const QString host = DriveMapping::toHostPath(QStringLiteral("C:\\shared\\page.htm"));
+        QCOMPARE(host, link + QStringLiteral("/page.htm"));
+        QFile file(host);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("x");
+        file.close();
+        QVERIFY(QFileInfo::exists(outside.path() + QStringLiteral("/page.htm")));
     }
 
     void isDriveAddress_data()

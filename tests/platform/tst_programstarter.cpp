@@ -130,6 +130,12 @@ private slots:
                                                << QStringList{"x y", "z\"q"};
         QTest::newRow("other drive") << "D:\\Winnt\\system32\\Control.exe" << "D:\\Winnt\\system32\\Control.exe  inetcpl.cpl"
                                      << QStringList{"inetcpl.cpl"};
+        // No shell ever sees the line: its syntax reaches the program as plain text.
+        QTest::newRow("shell syntax stays text")
+            << "C:\\Tools\\run.exe" << "C:\\Tools\\run.exe $(touch x) `touch y` ;touch |cat &&id >out $HOME"
+            << QStringList{"$(touch", "x)", "`touch", "y`", ";touch", "|cat", "&&id", ">out", "$HOME"};
+        QTest::newRow("quoted shell syntax") << "C:\\Tools\\run.exe" << "C:\\Tools\\run.exe \"a; rm -rf b\" '$(id)'"
+                                             << QStringList{"a; rm -rf b", "'$(id)'"};
         QTest::newRow("missing program") << "C:\\Tools\\run.exe" << "C:\\Tools\\other.exe a" << NoValue;
         QTest::newRow("missing drive") << "C:\\WINDOWS\\Control.exe" << "E:\\WINDOWS\\Control.exe x" << NoValue;
         QTest::newRow("folder as program") << "C:\\Tools\\run.exe" << "C:\\Tools" << NoValue;

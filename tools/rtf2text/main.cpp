@@ -15,8 +15,9 @@
 
 namespace {
 
-// The file's bytes: mapped when it is a regular file (no copy; the pages are read in
-// one go), else read.
+// The file's bytes: mapped when it is a regular file (no copy; pages are read as the
+// reader reaches them, so a document that ends early leaves the rest of a huge file
+// unread), else read.
 class InputFile
 {
 public:
@@ -34,8 +35,9 @@ public:
         struct stat st;
         if (fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
             size_ = static_cast<std::size_t>(st.st_size);
-            void *p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE | MAP_POPULATE, fd, 0);
+            void *p = mmap(nullptr, size_, PROT_READ, MAP_PRIVATE, fd, 0);
             if (p != MAP_FAILED) {
+                madvise(p, size_, MADV_SEQUENTIAL);
                 mapped_ = p;
                 ::close(fd);
                 return true;

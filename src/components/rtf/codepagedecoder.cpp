@@ -6,6 +6,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 namespace rtf {
 namespace {
@@ -105,34 +106,76 @@ std::unique_ptr<Table> buildTable(int codePage)
     return table;
 }
 
-// Tables are immutable once built and shared by every reader in the process.
+// Windows code page numbers fit in 16 bits; anything else is damage.
+constexpr int kMaxCodePage = 65535;
+
+// Tables are immutable once built and shared by every reader in the process. Only code
+// pages that decode get one (iconv knows a fixed, small set), and the numbers that were
+// tried and failed are remembered in a bitmap: a document naming thousands of different
+// code pages costs one failed lookup each and no memory beyond the bitmap.
+struct TableCache
+{
+    std::mutex mutex;
+    std::map<int, std::unique_ptr<Table>> tables;
+    std::vector<bool> unknown = std::vector<bool>(kMaxCodePage + 1, false);
+};
+
+TableCache &tableCache()
+{
+    static TableCache cache;
+    return cache;
+}
+
+// The table of a code page, or nullptr when it does not decode.
 const Table *sharedTable(int codePage)
 {
-    static std::mutex mutex;
-    static std::map<int, std::unique_ptr<Table>> tables;
-    std::lock_guard<std::mutex> lock(mutex);
-    auto it = tables.find(codePage);
-    if (it == tables.end()) {
-        std::unique_ptr<Table> table = buildTable(codePage);
-        if (!table)
-            table = buildTable(1252);
-        it = tables.emplace(codePage, std::move(table)).first;
+    if (codePage <= 0 || codePage > kMaxCodePage)
+        return nullptr;
+    TableCache &cache = tableCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    if (cache.unknown[static_cast<std::size_t>(codePage)])
+        return nullptr;
+    auto it = cache.tables.find(codePage);
+    if (it != cache.tables.end())
+        return it->second.get();
+    std::unique_ptr<Table> table = buildTable(codePage);
+    if (!table) {
+        cache.unknown[static_cast<std::size_t>(codePage)] = true;
+        return nullptr;
     }
-    return it->second.get();
+    return cache.tables.emplace(codePage, std::move(table)).first->second.get();
 }
 
 } // namespace
 
-CodePageDecoder::CodePageDecoder(int codePage)
-    : codePage_(codePage)
+int CodePageDecoder::supportedCodePage(int codePage)
 {
-    if (isMultiByteCodePage(codePage)) {
-        iconv_t cd = iconv_open("UTF-16LE", iconvName(codePage).c_str());
+    if (codePage == 42)
+        return codePage;
+    if (codePage > 0 && codePage <= kMaxCodePage && isMultiByteCodePage(codePage))
+        return codePage;
+    return sharedTable(codePage) ? codePage : kFallbackCodePage;
+}
+
+std::size_t CodePageDecoder::cachedTableCount()
+{
+    TableCache &cache = tableCache();
+    std::lock_guard<std::mutex> lock(cache.mutex);
+    return cache.tables.size();
+}
+
+CodePageDecoder::CodePageDecoder(int codePage)
+    : codePage_(supportedCodePage(codePage))
+{
+    if (isMultiByteCodePage(codePage_)) {
+        iconv_t cd = iconv_open("UTF-16LE", iconvName(codePage_).c_str());
         if (cd != reinterpret_cast<iconv_t>(-1))
             iconv_ = cd;
     }
-    table_ = sharedTable(iconv_ ? 1252 : codePage);
-    if (codePage == 42)
+    table_ = sharedTable(iconv_ ? kFallbackCodePage : codePage_);
+    if (!table_)
+        table_ = sharedTable(kFallbackCodePage);
+    if (codePage_ == 42)
         asciiIsIdentity_ = false;
 }
 

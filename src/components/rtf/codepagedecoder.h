@@ -8,7 +8,8 @@ namespace rtf {
 // Turns bytes of one Windows code page into UTF-16. Single-byte code pages go through
 // a 256-entry table built once per process; multi-byte ones (932, 936, 949, 950, ...)
 // through an iconv handle held for the decoder's life. Code page 42 is the Symbol
-// font's: byte b becomes U+F000 + b, as Windows and LibreOffice keep it.
+// font's: byte b becomes U+F000 + b, as Windows and LibreOffice keep it. A code page that
+// cannot be decoded (unknown, or not a Windows code page number at all) reads as 1252.
 class CodePageDecoder
 {
 public:
@@ -25,6 +26,13 @@ public:
     char16_t map(unsigned char byte) const { return (*table_)[byte]; }
     // Appends the text of a whole byte sequence; bytes that do not decode become U+FFFD.
     void decode(const char *bytes, std::size_t size, std::u16string &out);
+
+    static constexpr int kFallbackCodePage = 1252;
+    // codePage when it can be decoded, else the fallback: the code page a decoder for it uses.
+    static int supportedCodePage(int codePage);
+
+    // How many single-byte tables the process keeps (they are shared and never freed).
+    static std::size_t cachedTableCount();
 
     // The code page of a font's \fcharset, or -1 when the value names none.
     static int codePageOfCharset(int charset);

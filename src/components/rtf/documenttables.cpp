@@ -6,6 +6,9 @@
 namespace rtf {
 CodePageDecoder *DocumentTables::decoderFor(int codePage)
 {
+    // Every code page that cannot be decoded shares the fallback's decoder, so a document
+    // keeps at most one decoder per code page that exists.
+    codePage = CodePageDecoder::supportedCodePage(codePage);
     auto it = decoders_.find(codePage);
     if (it == decoders_.end())
         it = decoders_.emplace(codePage, std::make_unique<CodePageDecoder>(codePage)).first;

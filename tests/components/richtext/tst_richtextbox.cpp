@@ -16,6 +16,18 @@ const QString InstallFolder = QStringLiteral("C:\\Program Files\\Zarneth\\Pellis
 } // namespace
 
 // Loading and saving rich and plain text files, and how failures leave things.
+namespace {
+// A valid page address file padded with a hole to size bytes (the reader stops at its end).
+bool sparseRtf(const QString &hostPath, qint64 size)
+{
+    QFile file(hostPath);
+    if (!file.open(QIODevice::WriteOnly))
+        return false;
+    file.write("{\\rtf1 http://www.example.com/}");
+    return file.resize(size);
+}
+} // namespace
+
 class TestRichTextBox : public QObject
 {
     Q_OBJECT
@@ -27,6 +39,7 @@ private slots:
     void readsWordProcessorPageAddress();
     void failedLoadKeepsDocument_data();
     void failedLoadKeepsDocument();
+    void fileAtTheLimitLoads();
     void unreadableFileFailsToLoad();
     void failedSaveKeepsOldFile_data();
     void failedSaveKeepsOldFile();
@@ -142,6 +155,10 @@ void TestRichTextBox::failedLoadKeepsDocument_data()
     QTest::newRow("not RTF") << QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\plain.txt") << 0;
     QTest::newRow("unknown file type") << QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\good.rtf") << 2;
     QTest::newRow("named pipe") << QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\pipe") << 1;
+    // Sparse files: they take no disk, yet claim their size.
+    QTest::newRow("40 GB start page") << QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\huge.rtf") << 0;
+    QTest::newRow("40 GB, plain") << QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\huge.rtf") << 1;
+    QTest::newRow("a byte over the limit") << QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\over.rtf") << 0;
 }
 
 void TestRichTextBox::failedLoadKeepsDocument()
@@ -153,6 +170,8 @@ void TestRichTextBox::failedLoadKeepsDocument()
     QVERIFY(drives.writeFile(InstallFolder + QStringLiteral("good.rtf"), "{\\rtf1 good}"));
     // Opening a pipe for reading would wait for a writer: a load must not try.
     QCOMPARE(::mkfifo(QFile::encodeName(drives.hostPath(InstallFolder + QStringLiteral("pipe"))).constData(), 0644), 0);
+    QVERIFY(sparseRtf(drives.hostPath(InstallFolder + QStringLiteral("huge.rtf")), 40LL << 30));
+    QVERIFY(sparseRtf(drives.hostPath(InstallFolder + QStringLiteral("over.rtf")), RichTextBox::MaxFileSize + 1));
 
     RichTextBox box;
     box.setText(QStringLiteral("previous\r\ntext"));
@@ -162,6 +181,17 @@ void TestRichTextBox::failedLoadKeepsDocument()
     QCOMPARE(box.Text(), QStringLiteral("previous\r\ntext"));
     QCOMPARE(box.SelStart(), 3);
     QCOMPARE(box.SelLength(), 4);
+}
+
+void TestRichTextBox::fileAtTheLimitLoads()
+{
+    TestDrives drives;
+    const QString path = InstallFolder + QStringLiteral("default.rtf");
+    QVERIFY(drives.writeFile(path, QByteArray()));
+    QVERIFY(sparseRtf(drives.hostPath(path), RichTextBox::MaxFileSize));
+    RichTextBox box;
+    QVERIFY(box.LoadFile(path, RichTextBox::RichText));
+    QCOMPARE(box.Text(), QStringLiteral("http://www.example.com/"));
 }
 
 void TestRichTextBox::unreadableFileFailsToLoad()

@@ -1,3 +1,4 @@
+#include "components/rtf/codepagedecoder.h"
 #include "components/rtf/rtfreader.h"
 
 #include <QRandomGenerator>
@@ -70,6 +71,7 @@ private slots:
     void deepNesting_data();
     void deepNesting();
     void manyTableEntries();
+    void manyCodePages();
     void randomGarbage();
 };
 
@@ -363,6 +365,22 @@ void TestRtfReader::deepNesting()
     // Formatting set deep inside ends with its group.
     QVERIFY(!r.document.runs.empty());
     QVERIFY(!r.document.runs.back().format.bold);
+}
+
+void TestRtfReader::manyCodePages()
+{
+    // Every number a code page could have, and absurd ones, each switched to once: the
+    // unknown ones read as 1252 and nothing is kept for them.
+    QByteArray rtf("{\\rtf1");
+    for (int i = 1; i <= 70000; ++i)
+        rtf += "\\ansicpg" + QByteArray::number(i) + "\\ansicpg" + QByteArray::number(1000000 + i);
+    rtf += "\\ansicpg1 caf\\'e9 \\ansicpg1251\\'e4\\ansicpg99999999\\'e4}";
+    const rtf::ReadResult r = rtf::read(std::string_view(rtf.constData(), std::size_t(rtf.size())));
+    QVERIFY(r.ok);
+    QCOMPARE(QString::fromStdU16String(r.document.text), QStringLiteral("caf\u00e9 \u0434\u00e4"));
+    // Only code pages that exist have tables (iconv knows a few hundred at most).
+    QVERIFY2(rtf::CodePageDecoder::cachedTableCount() < 1000,
+             qPrintable(QString::number(rtf::CodePageDecoder::cachedTableCount())));
 }
 
 void TestRtfReader::manyTableEntries()
