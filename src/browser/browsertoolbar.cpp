@@ -11,22 +11,23 @@
 namespace {
 struct ButtonDefinition {
     const char *key;
-    const char *caption;  // nullptr: picture only
-    const char *toolTip;  // nullptr: no tooltip at all
-    const char *image;
+    const char *caption;   // nullptr: picture only
+    const char *toolTip;   // nullptr: no tooltip at all
+    const char *themeIcon; // the desktop's picture for it (freedesktop icon naming)
+    const char *image;     // ours, where the desktop's theme has none
 };
 
 constexpr ButtonDefinition Buttons[] = {
-    {"Back", "Back", "Back", "back.svg"},
-    {"Forward", "Forward", "Forward", "forward.svg"},
-    {"Stop", "Stop", "Stop", "stop.svg"},
-    {"Refresh", "Refresh", "Refresh", "refresh.svg"},
-    {"Home", "Home", "Home", "home.svg"},
-    {"Print", "Print", "Print Web Page, If nothing happened, used Ctrl + P", "print.svg"},
-    {"Search", "Search", "Search The Web", "search.svg"},
-    {"StartPage", nullptr, "New Web Page", "startpage.svg"},
-    {"Favorites", "Favorites", nullptr, "favorites.svg"},
-    {"Question", "Question", nullptr, "question.svg"},
+    {"Back", "Back", "Back", "go-previous", "back.svg"},
+    {"Forward", "Forward", "Forward", "go-next", "forward.svg"},
+    {"Stop", "Stop", "Stop", "process-stop", "stop.svg"},
+    {"Refresh", "Refresh", "Refresh", "view-refresh", "refresh.svg"},
+    {"Home", "Home", "Home", "go-home", "home.svg"},
+    {"Print", "Print", "Print Web Page, If nothing happened, used Ctrl + P", "document-print", "print.svg"},
+    {"Search", "Search", "Search The Web", "system-search", "search.svg"},
+    {"StartPage", nullptr, "New Web Page", "window-new", "startpage.svg"},
+    {"Favorites", "Favorites", nullptr, "bookmark-new", "favorites.svg"},
+    {"Question", "Question", nullptr, "help-contents", "question.svg"},
 };
 
 const char NoToolTipProperty[] = "pellistoNoToolTip";
@@ -89,8 +90,9 @@ QToolButton *BrowserToolBar::widgetForAction(const QAction *action) const
 void BrowserToolBar::addImages(ImageList &images)
 {
     for (const ButtonDefinition &definition : Buttons) {
+        const QIcon ours(QStringLiteral(":/pellisto/browser/icons/") + QLatin1String(definition.image));
         images.add(QString::fromLatin1(definition.key),
-                   QIcon(QStringLiteral(":/pellisto/browser/icons/") + QLatin1String(definition.image)));
+                   QIcon::fromTheme(QString::fromLatin1(definition.themeIcon), ours));
     }
 }
 

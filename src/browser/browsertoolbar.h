@@ -27,7 +27,8 @@ public:
     // Pixel size of the pictures as the bar is laid out now.
     int iconSize() const { return m_iconSize; }
 
-    // Fills an image list with the pictures the buttons use, under the buttons' keys.
+    // Fills an image list with the pictures the buttons use, under the buttons' keys: the
+    // desktop icon theme's where it has one, else the program's own.
     static void addImages(ImageList &images);
 
 signals:

@@ -7,6 +7,7 @@
 #include <QHelpEvent>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QToolButton>
 #include <QToolTip>
 #include <QtTest>
@@ -18,6 +19,7 @@ private slots:
     void toolBarButtons_data();
     void toolBarButtons();
     void toolBarKeysAreExact();
+    void picturesComeFromTheIconTheme();
     void buttonsWithoutToolTipShowNone();
     void everyButtonShowsAtTheLayoutWidth_data();
     void everyButtonShowsAtTheLayoutWidth();
@@ -85,6 +87,45 @@ void TestBrowserControls::toolBarKeysAreExact()
     QVERIFY(!toolBar.button(QStringLiteral("Back ")));
     QVERIFY(!toolBar.button(QString()));
     QVERIFY(images.icon(QStringLiteral("nothing")).isNull());
+}
+
+// The desktop's icon theme gives the pictures it has; the program's own fill the gaps.
+void TestBrowserControls::picturesComeFromTheIconTheme()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QVERIFY(QDir(dir.path()).mkpath("desktop/scalable"));
+    QFile index(dir.filePath("desktop/index.theme"));
+    QVERIFY(index.open(QIODevice::WriteOnly));
+    index.write("[Icon Theme]\nName=desktop\nDirectories=scalable\n\n"
+                "[scalable]\nSize=32\nMinSize=8\nMaxSize=512\nType=Scalable\n");
+    index.close();
+    QFile home(dir.filePath("desktop/scalable/go-home.svg"));
+    QVERIFY(home.open(QIODevice::WriteOnly));
+    home.write("<svg xmlns='http://www.w3.org/2000/svg' width='32' height='32'>"
+               "<rect width='32' height='32' fill='red'/></svg>");
+    home.close();
+
+    // Theme icons follow the theme in force when they are drawn: the test theme stays in
+    // force until the checks are done.
+    struct ThemeOverride {
+        const QStringList searchPaths = QIcon::themeSearchPaths();
+        const QString themeName = QIcon::themeName();
+        ~ThemeOverride()
+        {
+            QIcon::setThemeName(themeName);
+            QIcon::setThemeSearchPaths(searchPaths);
+        }
+    } restore;
+    QIcon::setThemeSearchPaths({dir.path()});
+    QIcon::setThemeName("desktop");
+    ImageList images;
+    BrowserToolBar::addImages(images);
+
+    QCOMPARE(images.icon("Home").name(), QStringLiteral("go-home"));
+    QCOMPARE(images.icon("Home").pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+    QCOMPARE(images.icon("Back").name(), QString());
+    QVERIFY(!images.icon("Back").pixmap(16, 16).isNull());
 }
 
 void TestBrowserControls::buttonsWithoutToolTipShowNone()
