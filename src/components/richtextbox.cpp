@@ -5,12 +5,14 @@
 #include "components/richtextview.h"
 #include "components/rtf/rtfreader.h"
 #include "components/rtf/rtfwriter.h"
+#include "platform/atomicfile.h"
 #include "platform/drivemapping.h"
 #include "platform/twips.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
+#include <QTextBlock>
+#include <QTextDocument>
 
 #include <algorithm>
 #include <optional>
@@ -21,8 +23,12 @@ struct RichTextBox::Private
     int selStart = 0;
     int selLength = 0;
     QString fileName;
+    QString saveError;
+    bool userEditable = false;
     // Created when the box is first shown; hidden boxes never pay for a text document.
     RichTextView *view = nullptr;
+    // Set while the view is being refilled from the document, so that is not an edit.
+    bool fillingView = false;
 
     int textLength() const { return int(document.text.size()); }
 };
@@ -54,19 +60,31 @@ std::optional<QByteArray> readRegularFile(const QString &path)
     return content;
 }
 
-bool writeFileAtomically(const QString &path, const QByteArray &content)
+// Empty when the file was written; else why not.
+QString writeFileAtomically(const QString &path, const QByteArray &content)
 {
     const QString host = hostPathOf(path);
-    if (host.isEmpty() || QFileInfo(host).isDir())
-        return false;
-    QSaveFile file(host);
-    if (!file.open(QIODevice::WriteOnly))
-        return false;
-    if (file.write(content) != content.size()) {
-        file.cancelWriting();
-        return false;
+    if (host.isEmpty())
+        return QStringLiteral("Not a usable file name");
+    return AtomicFile::write(host, content);
+}
+
+// The plain text of what the view shows, line breaks as CR LF.
+std::u16string viewText(const QTextDocument *document)
+{
+    std::u16string text;
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        if (block != document->begin())
+            text += u"\r\n";
+        const QString line = block.text();
+        for (const QChar c : line) {
+            if (c == QChar::LineSeparator)
+                text += u"\r\n";
+            else
+                text += char16_t(c.unicode());
+        }
     }
-    return file.commit();
+    return text;
 }
 
 rtf::Document plainDocument(const QString &text)
@@ -111,11 +129,15 @@ bool RichTextBox::LoadFile(const QString &path, int fileType)
 bool RichTextBox::SaveFile(const QString &path, int fileType)
 {
     if (fileType == RichText)
-        return writeFileAtomically(path, QByteArray::fromStdString(rtf::write(d->document.text)));
-    if (fileType == PlainText)
-        return writeFileAtomically(path, PlainTextCodec::encode(Text()));
-    return false;
+        d->saveError = writeFileAtomically(path, QByteArray::fromStdString(rtf::write(d->document.text)));
+    else if (fileType == PlainText)
+        d->saveError = writeFileAtomically(path, PlainTextCodec::encode(Text()));
+    else
+        d->saveError = QStringLiteral("Unknown file type");
+    return d->saveError.isEmpty();
 }
+
+QString RichTextBox::saveError() const { return d->saveError; }
 
 // Not QString::fromStdU16String: that decodes UTF-16 and drops a leading U+FEFF.
 QString RichTextBox::Text() const
@@ -183,6 +205,15 @@ void RichTextBox::Move(double left, double top, double width, double height)
     setGeometry(Twips::toPixels(left, top, width, height));
 }
 
+bool RichTextBox::isUserEditable() const { return d->userEditable; }
+
+void RichTextBox::setUserEditable(bool editable)
+{
+    d->userEditable = editable;
+    if (d->view)
+        d->view->setEditable(editable);
+}
+
 void RichTextBox::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -190,9 +221,11 @@ void RichTextBox::showEvent(QShowEvent *event)
         return;
     d->view = new RichTextView(this);
     d->view->setGeometry(rect());
-    d->view->showDocument(d->document);
+    d->view->setEditable(d->userEditable);
+    documentChanged();
     d->view->show();
     setFocusProxy(d->view);
+    connect(d->view, &QTextEdit::textChanged, this, &RichTextBox::viewEdited);
 }
 
 void RichTextBox::resizeEvent(QResizeEvent *event)
@@ -204,6 +237,34 @@ void RichTextBox::resizeEvent(QResizeEvent *event)
 
 void RichTextBox::documentChanged()
 {
-    if (d->view)
-        d->view->showDocument(d->document);
+    if (!d->view)
+        return;
+    d->fillingView = true;
+    d->view->showDocument(d->document);
+    d->fillingView = false;
+}
+
+// The user typed into the view: the document takes the edit, and the text around it
+// keeps its formatting. The view already shows the result and is not refilled.
+void RichTextBox::viewEdited()
+{
+    if (d->fillingView)
+        return;
+    std::u16string text = viewText(d->view->document());
+    const std::u16string &old = d->document.text;
+    const std::size_t oldSize = old.size();
+    std::size_t start = 0;
+    while (start < oldSize && start < text.size() && old[start] == text[start])
+        ++start;
+    std::size_t tail = 0;
+    while (tail < oldSize - start && tail < text.size() - start
+           && old[oldSize - 1 - tail] == text[text.size() - 1 - tail])
+        ++tail;
+    const std::size_t removed = oldSize - start - tail;
+    const std::size_t inserted = text.size() - start - tail;
+    DocumentRanges::splice(d->document.runs, oldSize, start, removed, inserted, false);
+    DocumentRanges::splice(d->document.paragraphs, oldSize, start, removed, inserted, true);
+    d->document.text = std::move(text);
+    d->selStart = std::min(d->selStart, d->textLength());
+    d->selLength = std::min(d->selLength, d->textLength() - d->selStart);
 }

@@ -8,7 +8,7 @@
 // One rich text document with its plain text (line breaks CR LF) and a selection.
 // Most instances stay hidden and only load and save page address, favorites and
 // shortcut files. Paths may be Windows paths (drive-mapped) or host paths. Once shown,
-// the box displays its document formatted and read-only.
+// the box displays its document formatted, read-only unless made editable.
 class RichTextBox : public QWidget
 {
     Q_OBJECT
@@ -27,6 +27,8 @@ public:
     bool LoadFile(const QString &path, int fileType = RichText);
     // Creates or replaces the file atomically; false (old file intact) on failure.
     bool SaveFile(const QString &path, int fileType = RichText);
+    // Why the last SaveFile failed, for the user; empty after one that succeeded.
+    QString saveError() const;
 
     QString Text() const;
     void setText(const QString &text);
@@ -45,12 +47,17 @@ public:
     // Places the control; values in twips.
     void Move(double left, double top, double width, double height);
 
+    // Whether the user may type into the shown box; what they type becomes the document.
+    bool isUserEditable() const;
+    void setUserEditable(bool editable);
+
 protected:
     void showEvent(QShowEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
     void documentChanged();
+    void viewEdited();
 
     struct Private;
     std::unique_ptr<Private> d;

@@ -47,9 +47,16 @@ bool isLineBreak(char16_t c) { return c == u'\r' || c == u'\n'; }
 RichTextView::RichTextView(QWidget *parent)
     : QTextEdit(parent)
 {
-    setReadOnly(true);
-    setUndoRedoEnabled(false);
-    setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+    setAcceptRichText(false);
+    setEditable(false);
+}
+
+void RichTextView::setEditable(bool editable)
+{
+    setReadOnly(!editable);
+    setUndoRedoEnabled(editable);
+    setTextInteractionFlags(editable ? Qt::TextEditorInteraction
+                                     : Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
 }
 
 void RichTextView::showDocument(const rtf::Document &document)

@@ -1,12 +1,12 @@
 #include "firststart.h"
 
+#include "atomicfile.h"
 #include "drivemapping.h"
 #include "shellfolder.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <QTemporaryDir>
 
 namespace {
@@ -16,9 +16,8 @@ bool copyFile(const QString &from, const QString &to)
     QFile source(from);
     if (!source.open(QIODevice::ReadOnly))
         return false;
-    QSaveFile target(to);
-    return target.open(QIODevice::WriteOnly) && target.write(source.readAll()) == source.size()
-           && target.commit();
+    const QByteArray content = source.readAll();
+    return source.error() == QFileDevice::NoError && AtomicFile::write(to, content).isEmpty();
 }
 
 } // namespace

@@ -232,11 +232,16 @@ void TestRichTextBox::failedSaveKeepsOldFile()
     RichTextBox box;
     box.setText(QStringLiteral("new"));
     QVERIFY(!box.SaveFile(path, fileType));
+    QVERIFY(!box.saveError().isEmpty());
     QCOMPARE(TestDrives::readFile(drives.hostPath(existing)), QByteArray("{\\rtf1 old}"));
     QCOMPARE(TestDrives::readFile(drives.hostPath(QStringLiteral("C:\\blocker"))), QByteArray("a file, not a folder"));
     QVERIFY(!QFileInfo::exists(drives.hostPath(QStringLiteral("C:\\No Such Folder"))));
     QVERIFY(QFileInfo(drives.hostPath(InstallFolder)).isDir());
     QCOMPARE(QDir(drives.hostPath(InstallFolder)).entryList(QDir::Files), QStringList{QStringLiteral("default.rtf")});
+
+    // A save that works afterwards clears the reason.
+    QVERIFY(box.SaveFile(existing, RichTextBox::PlainText));
+    QCOMPARE(box.saveError(), QString());
 }
 
 void TestRichTextBox::saveIntoReadOnlyFolderFails()

@@ -44,6 +44,8 @@ private slots:
     void fileNameShowsFormattedDocument();
     void shownBoxFollowsEdits();
     void moveTakesTwips();
+    void typingIntoEditableBox();
+    void typingKeepsFormatsAround();
 };
 
 void TestRichTextBoxControl::editsSelection_data()
@@ -190,6 +192,73 @@ void TestRichTextBoxControl::moveTakesTwips()
     // A negative size (a window smaller than its margins) moves nothing.
     box.Move(100, 100, -100, 500);
     QCOMPARE(box.geometry(), expected);
+}
+
+// What the user types becomes the document, line breaks as CR LF; a box that is not
+// editable takes nothing.
+void TestRichTextBoxControl::typingIntoEditableBox()
+{
+    RichTextBox box;
+    box.setUserEditable(true);
+    box.setText(QStringLiteral("ab"));
+    box.show();
+    auto *view = box.findChild<RichTextView *>();
+    QVERIFY(view);
+    QVERIFY(!view->isReadOnly());
+    view->moveCursor(QTextCursor::End);
+    QTest::keyClicks(view, QStringLiteral("cd"));
+    QTest::keyClick(view, Qt::Key_Return);
+    QTest::keyClicks(view, QStringLiteral("e"));
+    QTest::keyClick(view, Qt::Key_Return, Qt::ShiftModifier);
+    QTest::keyClicks(view, QStringLiteral("f"));
+    QCOMPARE(box.Text(), QStringLiteral("abcd\r\ne\r\nf"));
+    view->moveCursor(QTextCursor::Start);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(box.Text(), QStringLiteral("bcd\r\ne\r\nf"));
+
+    // Set from the program, the text replaces what was typed.
+    box.setText(QStringLiteral("x"));
+    QCOMPARE(view->toPlainText(), QStringLiteral("x"));
+    QCOMPARE(box.Text(), QStringLiteral("x"));
+
+    box.setUserEditable(false);
+    QVERIFY(view->isReadOnly());
+    QTest::keyClicks(view, QStringLiteral("yz"));
+    QCOMPARE(box.Text(), QStringLiteral("x"));
+    QCOMPARE(view->toPlainText(), QStringLiteral("x"));
+}
+
+// An edit in the shown document changes only the text typed over; shown afresh, the
+// text around it keeps its formats.
+void TestRichTextBoxControl::typingKeepsFormatsAround()
+{
+    TestDrives drives;
+    QVERIFY(drives.writeFile(InstallFolder + QStringLiteral("help.rtf"), HelpRtf));
+    RichTextBox box;
+    box.setUserEditable(true);
+    box.setFileName(InstallFolder + QStringLiteral("help.rtf"));
+    box.show();
+    auto *view = box.findChild<RichTextView *>();
+    QVERIFY(view);
+    // "Help bold|" then across the paragraph break: Delete joins the paragraphs.
+    QTextCursor cursor = view->textCursor();
+    cursor.setPosition(4);
+    view->setTextCursor(cursor);
+    QTest::keyClicks(view, QStringLiteral("ful"));
+    cursor.setPosition(int(QStringLiteral("Helpful bold").size()));
+    view->setTextCursor(cursor);
+    QTest::keyClick(view, Qt::Key_Delete);
+    QCOMPARE(box.Text(), QStringLiteral("Helpful boldbig itgonered"));
+
+    // Any change from the program shows the document again from what the box holds.
+    box.setSelStart(0);
+    box.setSelText(QString());
+    QTextDocument *document = view->document();
+    QCOMPARE(document->toPlainText(), QStringLiteral("Helpful boldbig itgonered"));
+    QCOMPARE(formatAt(document, 5).fontWeight(), int(QFont::Normal));
+    QCOMPARE(formatAt(document, 8).fontWeight(), int(QFont::Bold));
+    QCOMPARE(formatAt(document, 12).fontPointSize(), 18.0);
+    QVERIFY(formatAt(document, 16).fontItalic());
 }
 
 QTEST_MAIN(TestRichTextBoxControl)
