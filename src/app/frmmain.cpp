@@ -11,6 +11,7 @@
 #include "components/richtextbox.h"
 #include "platform/programstarter.h"
 #include "platform/twips.h"
+#include "preferences/frmpreferences.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -160,7 +161,8 @@ void frmMain::buildMenus()
     connect(addItem(go, "mnugosearch", QStringLiteral("Search")), &QAction::triggered, m_goCommands,
             &GoCommands::mnugosearch_Click);
     go->addSeparator();
-    addItem(go, "mnugointernetoptions", QStringLiteral("Preferences"));
+    connect(addItem(go, "mnugointernetoptions", QStringLiteral("Preferences")), &QAction::triggered,
+            this, &frmMain::mnugointernetoptions_Click);
 
     QMenu *help = addMenu("mnuhelp", QStringLiteral("&Help"));
     addItem(help, "mnuHelpContents", QStringLiteral("&Help Topics In HTML"));
@@ -276,6 +278,8 @@ void frmMain::mnuWindowCascade_Click() { Arrange(0); }
 void frmMain::mnuWindowTileHorizontal_Click() { Arrange(1); }
 
 void frmMain::mnuWindowTileVertical_Click() { Arrange(2); }
+
+void frmMain::mnugointernetoptions_Click() { Frmpreferences::showPreferences(); }
 
 void frmMain::mnuHelpAbout_Click() { frmsplash::instance()->showSplash(); }
 

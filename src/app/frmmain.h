@@ -56,6 +56,7 @@ public:
     void mnuWindowCascade_Click();
     void mnuWindowTileHorizontal_Click();
     void mnuWindowTileVertical_Click();
+    void mnugointernetoptions_Click();
     void mnuHelpAbout_Click();
 
 protected:

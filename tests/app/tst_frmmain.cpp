@@ -4,6 +4,8 @@
 #include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
 #include "browser/frmbrowser.h"
+#include "components/richtextbox.h"
+#include "preferences/frmpreferences.h"
 #include "platform/twips.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
@@ -21,6 +23,7 @@
 #include <QMenuBar>
 #include <QStatusBar>
 #include <QTemporaryDir>
+#include <QTextEdit>
 #include <QTest>
 #include <QTimer>
 
@@ -92,6 +95,7 @@ private slots:
     void runStartsChosenPath();
     void goItemsDriveTheActiveBrowser_data();
     void goItemsDriveTheActiveBrowser();
+    void preferencesOpenOnce();
 
 private:
     QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -119,6 +123,7 @@ void TestFrmMain::init()
 
 void TestFrmMain::cleanup()
 {
+    delete Frmpreferences::existing();
     delete frmsplash::existing();
     delete frmMain::existing();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -583,6 +588,28 @@ void TestFrmMain::initTestCase()
 {
     // Browser windows that the frame opens get a fake engine.
     WebBrowserFactory::setCreator([](QWidget *parent) { return new FakeWebBrowser(parent); });
+}
+
+// Go > "Preferences" shows the one preferences window beside the frame, which stays
+// usable; choosing it again keeps what was typed.
+void TestFrmMain::preferencesOpenOnce()
+{
+    item("mnugointernetoptions")->trigger();
+    Frmpreferences *preferences = Frmpreferences::existing();
+    QVERIFY(preferences);
+    QVERIFY(QTest::qWaitForWindowExposed(preferences));
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QVERIFY(m_frame->isEnabled());
+    QTest::keyClicks(preferences->RichTextBox10->findChild<QTextEdit *>(), QStringLiteral("home.example"));
+
+    item("mnugointernetoptions")->trigger();
+    QCOMPARE(Frmpreferences::existing(), preferences);
+    QVERIFY(preferences->isVisible());
+    QCOMPARE(preferences->RichTextBox10->Text(), QStringLiteral("home.example"));
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<Frmpreferences *>(widget) ? 1 : 0;
+    QCOMPARE(windows, 1);
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -1,0 +1,117 @@
+#include "browser/frmbrowser.h"
+#include "browser/pagecommands.h"
+#include "browserfixture.h"
+#include "components/richtextbox.h"
+#include "fakewebbrowser.h"
+#include "platform/makersettings.h"
+#include "preferences/frmpreferences.h"
+
+#include <QComboBox>
+#include <QMdiArea>
+#include <QPushButton>
+#include <QTextEdit>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString OldAddress = QStringLiteral("http://old.example/");
+} // namespace
+
+// The page addresses chosen in the preferences window reach the browser windows through
+// the files: the next new window, Home and Search read what was saved.
+class TestPageAddressFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void savedAddressIsRead_data();
+    void savedAddressIsRead();
+
+private:
+    std::unique_ptr<BrowserFixture> m_fixture;
+};
+
+void TestPageAddressFiles::init()
+{
+    m_fixture = std::make_unique<BrowserFixture>();
+    QVERIFY(m_fixture->isValid());
+}
+
+void TestPageAddressFiles::cleanup()
+{
+    delete Frmpreferences::existing();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    m_fixture.reset();
+}
+
+void TestPageAddressFiles::savedAddressIsRead_data()
+{
+    QTest::addColumn<bool>("home");     // the home row, else the search row
+    QTest::addColumn<QString>("typed"); // into the empty box
+    QTest::addColumn<bool>("suggest");  // "?" pressed instead of typing
+    QTest::addColumn<QString>("address");
+
+    const QString suggested = QStringLiteral("http://") + MakerSettings::host() + QStringLiteral("/seniorcitizen/");
+    QTest::newRow("home page") << true << "http://home.example/a?b=c" << false << "http://home.example/a?b=c";
+    QTest::newRow("home page, suggested") << true << "" << true << suggested;
+    QTest::newRow("home page, not an address") << true << " www.x " << false << " www.x ";
+    QTest::newRow("empty home page") << true << "" << false << "";
+    QTest::newRow("search page") << false << "http://search.example/" << false << "http://search.example/";
+    QTest::newRow("search page, suggested") << false << "" << true << suggested;
+    QTest::newRow("empty search page") << false << "" << false << "";
+}
+
+void TestPageAddressFiles::savedAddressIsRead()
+{
+    QFETCH(bool, home);
+    QFETCH(QString, typed);
+    QFETCH(bool, suggest);
+    QFETCH(QString, address);
+    const QString pageFile = home ? BrowserFixture::StartPage : BrowserFixture::SearchPage;
+    QVERIFY(m_fixture->writePageAddress(BrowserFixture::StartPage, OldAddress));
+    QVERIFY(m_fixture->writePageAddress(BrowserFixture::SearchPage, OldAddress));
+
+    // A window that is already open when the page is chosen.
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    frmBrowser *open = m_fixture->openInFrame(&area);
+    BrowserFixture::fakeOf(open)->clearCalls();
+
+    Frmpreferences::showPreferences();
+    Frmpreferences *preferences = Frmpreferences::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(preferences));
+    RichTextBox *box = home ? preferences->RichTextBox10 : preferences->RichTextBox5;
+    QTest::keyClicks(box->findChild<QTextEdit *>(), typed);
+    if (suggest)
+        QTest::mouseClick(home ? preferences->Command12 : preferences->Command15, Qt::LeftButton);
+    QTest::mouseClick(home ? preferences->Command11 : preferences->Command14, Qt::LeftButton);
+
+    // Home or Search through the window's own box (the toolbar) and through another box
+    // (the Go menu) reads the file anew.
+    RichTextBox *ownBox = home ? open->RichTextBox10 : open->RichTextBox5;
+    RichTextBox goMenuBox;
+    for (RichTextBox *reader : {ownBox, &goMenuBox}) {
+        FakeWebBrowser *fake = BrowserFixture::fakeOf(open);
+        fake->clearCalls();
+        open->timTimer->stop();
+        PageCommands::navigateToPageFile(open, reader, pageFile, {});
+        QCOMPARE(reader->Text(), address);
+        QCOMPARE(open->cboAddress->currentText(), address);
+        QVERIFY(open->timTimer->isActive());
+        QCOMPARE(fake->navigatedAddresses(), QStringList{address});
+    }
+
+    // A new window starts at the start page; an empty one sends it nowhere.
+    frmBrowser *next = m_fixture->openInFrame(&area);
+    const QString start = home ? address : OldAddress;
+    QCOMPARE(next->StartingAddress, start);
+    QCOMPARE(BrowserFixture::fakeOf(next)->navigatedAddresses(), start.isEmpty() ? QStringList() : QStringList{start});
+    QCOMPARE(next->timTimer->isActive(), !start.isEmpty());
+}
+
+QTEST_MAIN(TestPageAddressFiles)
+#include "tst_pageaddressfiles.moc"
