@@ -35,9 +35,11 @@ bool ensureInstalled(const QString &dataFolder)
     if (installInfo.exists())
         return installInfo.isDir();
 
+    // Best effort: without a login name there is no favorites folder, and saving a
+    // favorite says so. The install folder does not depend on it.
     const QString favorites = DriveMapping::toHostPath(ShellFolder::windowsPath(ShellFolder::Favorites));
-    if (favorites.isEmpty() || !QDir().mkpath(favorites))
-        return false;
+    if (!favorites.isEmpty())
+        QDir().mkpath(favorites);
 
     // The install folder is filled under a temporary name and renamed last, so a start
     // that is cut short leaves no half-filled install folder that later starts would keep.

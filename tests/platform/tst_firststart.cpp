@@ -9,7 +9,11 @@
 #include <QTemporaryDir>
 #include <QtTest>
 
+#include <functional>
+
+#include <grp.h>
 #include <pwd.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -37,6 +41,42 @@ private:
     QStringList installSiblings() const
     {
         return QDir(QFileInfo(installHost()).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+    }
+
+    static constexpr int SkipCode = 77;
+
+    // Runs work in a child process as a user id that has no account, with USER and LOGNAME
+    // unset; returns work's result, or SkipCode when this process may not change its user.
+    int runWithoutLoginName(const std::function<int()> &work) const
+    {
+        if (::geteuid() != 0)
+            return SkipCode;
+        uid_t stranger = 40000;
+        while (getpwuid(stranger))
+            ++stranger;
+        // The stranger writes into the drives folder and reads the data folder.
+        const QFileDevice::Permissions open = QFileDevice::ReadOwner | QFileDevice::WriteOwner
+                                              | QFileDevice::ExeOwner | QFileDevice::ReadOther
+                                              | QFileDevice::WriteOther | QFileDevice::ExeOther;
+        for (const QString &folder : {QFileInfo(m_drives->root()).absolutePath(), m_drives->root(),
+                                      m_drives->root() + QStringLiteral("/c"), m_data->path()}) {
+            if (!QFile::setPermissions(folder, open))
+                return -1;
+        }
+        const pid_t child = ::fork();
+        if (child < 0)
+            return -1;
+        if (child == 0) {
+            ::unsetenv("USER");
+            ::unsetenv("LOGNAME");
+            if (::setgroups(0, nullptr) != 0 || ::setgid(65534) != 0 || ::setuid(stranger) != 0)
+                ::_exit(100);
+            ::_exit(work());
+        }
+        int status = 0;
+        if (::waitpid(child, &status, 0) != child || !WIFEXITED(status))
+            return -1;
+        return WEXITSTATUS(status);
     }
 
     std::unique_ptr<TestDrives> m_drives;
@@ -98,17 +138,43 @@ private slots:
         QCOMPARE(ShellFolder::windowsPath(7), QString());
     }
 
+    void firstStartLaysOutTheInstallFolder_data()
+    {
+        QTest::addColumn<bool>("loginKnown");
+        QTest::newRow("login name known") << true;
+        // No account for the user id and no USER or LOGNAME: there is no favorites folder,
+        // and the install folder is laid out all the same.
+        QTest::newRow("login name not found") << false;
+    }
     void firstStartLaysOutTheInstallFolder()
     {
-        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QFETCH(bool, loginKnown);
+        if (loginKnown) {
+            QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        } else {
+            const int result = runWithoutLoginName([this] {
+                const bool installed = FirstStart::ensureInstalled(m_data->path());
+                const bool favoritesUnknown = ShellFolder::windowsPath(ShellFolder::Favorites).isEmpty()
+                                              && ShellFolder::path(ShellFolder::Favorites).isEmpty();
+                return (installed ? 0 : 1) | (favoritesUnknown ? 0 : 2);
+            });
+            if (result == SkipCode)
+                QSKIP("only root can start a process as a user id with no account");
+            QCOMPARE(result, 0);
+        }
         for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
             const QString file = QString::fromLatin1(name);
             QCOMPARE(TestDrives::readFile(installHost() + QLatin1Char('/') + file), TestDrives::readFile(m_data->filePath(file)));
         }
         QCOMPARE(QDir(installHost()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList({"default.rtf", "help.htm", "help.rtf"}));
-        QVERIFY(QFileInfo(favoritesHost()).isDir());
-        QCOMPARE(ShellFolder::path(ShellFolder::Favorites), favoritesHost());
+        if (loginKnown) {
+            QVERIFY(QFileInfo(favoritesHost()).isDir());
+            QCOMPARE(ShellFolder::path(ShellFolder::Favorites), favoritesHost());
+        } else {
+            QCOMPARE(QDir(m_drives->root() + QStringLiteral("/c")).entryList(QDir::AllEntries | QDir::NoDotAndDotDot),
+                     QStringList{"Program Files"});
+        }
         // Nothing of the work in progress is left beside the install folder.
         QCOMPARE(installSiblings(),
                  QStringList({"Pellisto"}));
