@@ -9,6 +9,7 @@
 #include "browser/frmbrowser.h"
 #include "commands/gocommands.h"
 #include "components/richtextbox.h"
+#include "favorites/frminternetshortcut.h"
 #include "platform/programstarter.h"
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
@@ -138,7 +139,9 @@ void frmMain::buildMenus()
     // The favorites, Go and Help items run commands of the commands layer; an item is
     // connected to its command (by function pointer) once the command exists.
     QMenu *favorites = addMenu("mnufavorites", QStringLiteral("F&avorites"));
-    addItem(favorites, "mnufileaddtofavorites", QStringLiteral("Add To Olvane and Internet Explorer Favorites"));
+    connect(addItem(favorites, "mnufileaddtofavorites",
+                    QStringLiteral("Add To Olvane and Internet Explorer Favorites")),
+            &QAction::triggered, this, &frmMain::mnufileaddtofavorites_Click);
     addItem(favorites, "mnufilesavewebpage", QStringLiteral("Add Web Page To Local Drive"));
     favorites->addSeparator();
     addItem(favorites, "mnufavoriteszarnethfavorites", QStringLiteral("Launch Olvane Favorites"));
@@ -282,6 +285,8 @@ void frmMain::mnuWindowTileVertical_Click() { Arrange(2); }
 void frmMain::mnugointernetoptions_Click() { Frmpreferences::showPreferences(); }
 
 void frmMain::mnuHelpAbout_Click() { frmsplash::instance()->showSplash(); }
+
+void frmMain::mnufileaddtofavorites_Click() { frminternetshortcut::showWindow(); }
 
 void frmMain::fillWindowList()
 {

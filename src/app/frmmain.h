@@ -58,6 +58,7 @@ public:
     void mnuWindowTileVertical_Click();
     void mnugointernetoptions_Click();
     void mnuHelpAbout_Click();
+    void mnufileaddtofavorites_Click();
 
 protected:
     void closeEvent(QCloseEvent *event) override;

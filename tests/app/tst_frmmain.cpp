@@ -6,6 +6,7 @@
 #include "browser/frmbrowser.h"
 #include "components/richtextbox.h"
 #include "preferences/frmpreferences.h"
+#include "favorites/frminternetshortcut.h"
 #include "platform/twips.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
@@ -17,6 +18,7 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QWindow>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -83,6 +85,7 @@ private slots:
     void closeWithNoChildDoesNothing();
     void closeClosesActiveChild();
     void addWebPageDoesNothing();
+    void addToFavoritesShowsTheOneWindow();
     void windowMenuListsChildren();
     void titleShowsMaximisedChild();
     void tile_data();
@@ -320,6 +323,28 @@ void TestFrmMain::closeClosesActiveChild()
     QCOMPARE(secondCloses, 0);
     QTRY_COMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
     QCOMPARE(m_frame->mdiArea()->subWindowList().constFirst(), second.data());
+}
+
+void TestFrmMain::addToFavoritesShowsTheOneWindow()
+{
+    // Loaded hidden by a browser event first, as a page does.
+    frminternetshortcut *loaded = frminternetshortcut::instance();
+    loaded->followPageTitle(QStringLiteral("A page"));
+    QVERIFY(!loaded->isVisible());
+
+    item("mnufileaddtofavorites")->trigger();
+    QCOMPARE(frminternetshortcut::existing(), loaded);
+    QVERIFY(loaded->isVisible());
+    QVERIFY(!loaded->isModal());
+    QCOMPARE(loaded->parentWidget(), nullptr);
+    QCOMPARE(loaded->Text2->text(), QStringLiteral("A page"));
+
+    // Again from the menu, or from a toolbar's button: the same window, as it was.
+    item("mnufileaddtofavorites")->trigger();
+    frminternetshortcut::showWindow();
+    QCOMPARE(frminternetshortcut::existing(), loaded);
+    QCOMPARE(loaded->Text2->text(), QStringLiteral("A page"));
+    delete loaded;
 }
 
 void TestFrmMain::addWebPageDoesNothing()

@@ -1,0 +1,278 @@
+#include "frminternetshortcut.h"
+
+#include "internetshortcut.h"
+
+#include "components/filenameholder.h"
+#include "components/richtextbox.h"
+#include "platform/atomicfile.h"
+#include "platform/drivemapping.h"
+#include "platform/programpaths.h"
+#include "platform/shellfolder.h"
+#include "platform/topmost.h"
+#include "platform/twips.h"
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+#include <QScreen>
+
+#include <algorithm>
+#include <cmath>
+
+namespace {
+QPointer<frminternetshortcut> s_instance;
+
+const QString Caption = QStringLiteral("Add To Olvane And Internet Explorer Favorites");
+const QString FileNameCharacters = QStringLiteral("\\/:*?\"<>|");
+
+QFont fontOf(const QString &family, double pointSize)
+{
+    QFont font(family);
+    font.setPointSizeF(pointSize);
+    return font;
+}
+
+bool hasControlCharacter(const QString &text)
+{
+    return std::any_of(text.cbegin(), text.cend(),
+                       [](QChar c) { return c.category() == QChar::Other_Control; });
+}
+
+// What the user must fix before anything can be saved; "" when both fields will do.
+// Each file takes its name from the description, and the shortcut file holds the address
+// on one line.
+QString refusal(const QString &address, const QString &description)
+{
+    if (address.isEmpty() && description.isEmpty())
+        return QStringLiteral("Enter an Internet address and a description, then save.");
+    if (address.isEmpty())
+        return QStringLiteral("Enter an Internet address, then save.");
+    if (description.isEmpty())
+        return QStringLiteral("Enter a description, then save.");
+    if (hasControlCharacter(address))
+        return QStringLiteral(
+            "The address holds a line break or another control character: remove it, then save.");
+    for (QChar c : description) {
+        if (FileNameCharacters.contains(c))
+            return QStringLiteral(
+                       "A file name cannot hold the character %1: remove it from the description, then "
+                       "save.")
+                .arg(c);
+    }
+    if (hasControlCharacter(description))
+        return QStringLiteral(
+            "The description holds a line break or another control character: remove it, then save.");
+    return {};
+}
+
+// Windows rounds each difference to a whole number (halves to even), then halves it
+// dropping the remainder.
+int centred(double screenTwips, double windowTwips)
+{
+    return int(std::nearbyint(screenTwips - windowTwips)) / 2;
+}
+} // namespace
+
+frminternetshortcut *frminternetshortcut::instance()
+{
+    if (!s_instance) {
+        s_instance = new frminternetshortcut;
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, s_instance.data(), &QObject::deleteLater);
+        s_instance->Form_Load();
+    }
+    return s_instance;
+}
+
+frminternetshortcut *frminternetshortcut::existing() { return s_instance; }
+
+void frminternetshortcut::showWindow()
+{
+    frminternetshortcut *window = instance();
+    if (!window->isVisible())
+        window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+frminternetshortcut::frminternetshortcut()
+    : QWidget(nullptr, Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowCloseButtonHint)
+{
+    setObjectName(QStringLiteral("frminternetshortcut"));
+    setAttribute(Qt::WA_DeleteOnClose);
+    setWindowTitle(Caption);
+    setFont(fontOf(QStringLiteral(".VnTime"), 12));
+    setFixedSize(Twips::toPixels(10005, 2235));
+    createControls();
+}
+
+frminternetshortcut::~frminternetshortcut()
+{
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void frminternetshortcut::createControls()
+{
+    // Created in tab order: the save button first.
+    Command1 = new QPushButton(QStringLiteral("Save To Olvane and Internet Explorer Favorites Now"), this);
+    Command1->setObjectName(QStringLiteral("Command1"));
+    Command1->setGeometry(Twips::toPixels(2400, 1680, 7575, 495));
+
+    const QFont fieldFont = fontOf(QStringLiteral("MS Sans Serif"), 8.25);
+    Text1 = new QLineEdit(this);
+    Text1->setObjectName(QStringLiteral("Text1"));
+    Text1->setFont(fieldFont);
+    Text1->setGeometry(Twips::toPixels(120, 480, 9735, 285));
+
+    Text2 = new QLineEdit(this);
+    Text2->setObjectName(QStringLiteral("Text2"));
+    Text2->setFont(fieldFont);
+    Text2->setGeometry(Twips::toPixels(120, 1200, 9735, 285));
+
+    Command2 = new QPushButton(QStringLiteral("Cancel and Close"), this);
+    Command2->setObjectName(QStringLiteral("Command2"));
+    Command2->setGeometry(Twips::toPixels(120, 1680, 2175, 495));
+
+    for (QPushButton *button : {Command1, Command2}) {
+        button->setAutoDefault(false);
+        button->setDefault(false);
+    }
+    setTabOrder(Command1, Text1);
+    setTabOrder(Text1, Text2);
+    setTabOrder(Text2, Command2);
+
+    Label1 = new QLabel(QStringLiteral("Save As or Enter Internet Address Below"), this);
+    Label1->setObjectName(QStringLiteral("Label1"));
+    Label1->setGeometry(Twips::toPixels(120, 120, 4695, 255));
+
+    Label2 = new QLabel(QStringLiteral("Save As or Enter Description Below"), this);
+    Label2->setObjectName(QStringLiteral("Label2"));
+    Label2->setGeometry(Twips::toPixels(120, 840, 5055, 255));
+
+    RichTextBox1 = new RichTextBox(this);
+    RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    RichTextBox1->Move(120, 1080, 9735, 375);
+    RichTextBox1->setVisible(false);
+
+    CommonDialog1 = new FileNameHolder(this);
+    CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
+
+    // textEdited comes from the user only, never from setText.
+    connect(Text1, &QLineEdit::textEdited, this, [this] { m_addressEdited = true; });
+    connect(Text2, &QLineEdit::textEdited, this, [this] { m_descriptionEdited = true; });
+    connect(Command1, &QPushButton::clicked, this, &frminternetshortcut::Command1_Click);
+    connect(Command2, &QPushButton::clicked, this, &frminternetshortcut::Command2_Click);
+}
+
+void frminternetshortcut::Form_Load()
+{
+    // 1.
+    if (const QScreen *screen = this->screen()) {
+        const QRect area = screen->geometry();
+        const QSize outer = frameGeometry().size();
+        move(area.x()
+                 + Twips::toPixelsX(
+                     centred(Twips::fromPixelsX(area.width()), Twips::fromPixelsX(outer.width()))),
+             area.y()
+                 + Twips::toPixelsY(
+                     centred(Twips::fromPixelsY(area.height()), Twips::fromPixelsY(outer.height()))));
+    }
+    // 2.
+    Topmost::apply(this);
+    Command1->setFocus();
+}
+
+void frminternetshortcut::followPageAddress(const QString &address)
+{
+    if (m_addressEdited)
+        return;
+    Text1->setText(address);
+    RichTextBox1->setText(address);
+}
+
+void frminternetshortcut::followPageTitle(const QString &title)
+{
+    if (!m_descriptionEdited)
+        Text2->setText(title);
+}
+
+QString frminternetshortcut::GetSpecialFolderPath(int folder) const { return ShellFolder::path(folder); }
+
+void frminternetshortcut::Command1_Click()
+{
+    const QString address = Text1->text();
+    const QString description = Text2->text();
+    if (const QString problem = refusal(address, description); !problem.isEmpty()) {
+        showMessage(problem, false);
+        return;
+    }
+    // Both files are attempted, whatever becomes of the first.
+    QStringList failures;
+    failures << saveShortcutFile(address, description);
+    failures << saveFavoritesFile(description);
+    failures.removeAll(QString());
+    if (!failures.isEmpty()) {
+        showMessage(QStringLiteral("The favorite was not saved in full:\n\n%1\n\nSave again once this is put "
+                                   "right, or cancel.")
+                        .arg(failures.join(QLatin1Char('\n'))),
+                    true);
+        return;
+    }
+    close();
+}
+
+QString frminternetshortcut::saveShortcutFile(const QString &address, const QString &description) const
+{
+    const QString name = description + QStringLiteral(".url");
+    const QString folder = GetSpecialFolderPath(ShellFolder::Favorites);
+    if (folder.isEmpty()) {
+        // Never the root folder, which an empty folder name would give.
+        const QString windowsFolder = ShellFolder::windowsPath(ShellFolder::Favorites);
+        return windowsFolder.isEmpty()
+                   ? QStringLiteral("%1: the favorites folder cannot be found, as the login name is unknown.")
+                         .arg(name)
+                   : QStringLiteral("%1: the favorites folder %2 does not exist.")
+                         .arg(name, DriveMapping::toHostPath(windowsFolder));
+    }
+    const QString path = folder + QLatin1Char('/') + name;
+    const QString reason = AtomicFile::write(path, InternetShortcut::fileContent(address));
+    return reason.isEmpty() ? QString() : QStringLiteral("%1: %2.").arg(path, reason);
+}
+
+QString frminternetshortcut::saveFavoritesFile(const QString &description)
+{
+    CommonDialog1->setFileName(ProgramPaths::FavoritesFilesFolder + description
+                               + QStringLiteral(".favorites"));
+    // The favorites file names the address the user sees, edited or not, so both files
+    // of a favorite name the same page.
+    RichTextBox1->setText(Text1->text());
+    if (RichTextBox1->SaveFile(CommonDialog1->FileName(), RichTextBox::PlainText))
+        return {};
+    const QString host = DriveMapping::toHostPath(CommonDialog1->FileName());
+    return QStringLiteral("%1: %2.").arg(host.isEmpty() ? CommonDialog1->FileName() : host,
+                                         RichTextBox1->saveError());
+}
+
+void frminternetshortcut::showMessage(const QString &text, bool failure)
+{
+    auto *box = new QMessageBox(failure ? QMessageBox::Warning : QMessageBox::Information, Caption, text,
+                                QMessageBox::Ok, this);
+    box->setObjectName(QStringLiteral("SaveMessage"));
+    box->setAttribute(Qt::WA_DeleteOnClose);
+    box->setWindowModality(Qt::WindowModal);
+    box->open();
+}
+
+void frminternetshortcut::Command2_Click() { close(); }
+
+void frminternetshortcut::closeEvent(QCloseEvent *event)
+{
+    // Closed is not loaded: the next use makes a fresh window with empty fields.
+    if (s_instance == this)
+        s_instance = nullptr;
+    event->accept();
+}

@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+
+// The Internet shortcut file (.url): an INI file whose [InternetShortcut] section names
+// the page under the key URL. The program writes the shortest such file and reads any
+// that Windows browsers and shells write.
+class InternetShortcut
+{
+public:
+    // "[InternetShortcut]" CR LF "URL=" address CR LF, nothing else; the text as UTF-8.
+    static QByteArray fileContent(const QString &address);
+
+    // The value of URL in the [InternetShortcut] section, blanks at its ends removed; ""
+    // when there is none. Section and key names match without regard to case and may
+    // have blanks around them; lines end with CR LF, LF or CR; a UTF-8 byte order mark is
+    // ignored; the text is UTF-8, else Windows-1252. Other sections and keys are skipped,
+    // so a BASEURL of [DEFAULT] or a FeedUrl of another section is never taken.
+    static QString address(const QByteArray &fileBytes);
+};
