@@ -8,6 +8,7 @@
 
 #include "browser/frmbrowser.h"
 #include "commands/gocommands.h"
+#include "commands/helpcommands.h"
 #include "components/richtextbox.h"
 #include "favorites/frminternetshortcut.h"
 #include "platform/programstarter.h"
@@ -75,6 +76,7 @@ frmMain::frmMain(QWidget *parent)
     m_richTextBox5->hide();
 
     m_goCommands = new GoCommands(*this, this);
+    m_helpCommands = new HelpCommands(*this, this);
     buildMenus();
 }
 
@@ -168,16 +170,23 @@ void frmMain::buildMenus()
             this, &frmMain::mnugointernetoptions_Click);
 
     QMenu *help = addMenu("mnuhelp", QStringLiteral("&Help"));
-    addItem(help, "mnuHelpContents", QStringLiteral("&Help Topics In HTML"));
-    addItem(help, "mnuhelponwordprocess", QStringLiteral("Help Topics In Word Process"));
+    connect(addItem(help, "mnuHelpContents", QStringLiteral("&Help Topics In HTML")), &QAction::triggered,
+            m_helpCommands, &HelpCommands::mnuHelpContents_Click);
+    connect(addItem(help, "mnuhelponwordprocess", QStringLiteral("Help Topics In Word Process")),
+            &QAction::triggered, m_helpCommands, &HelpCommands::mnuhelponwordprocess_Click);
     help->addSeparator();
-    addItem(help, "mnuhelpvplexa", QStringLiteral("&Zarneth Home Page"));
-    addItem(help, "mnuhelpemailtovall", QStringLiteral("Send Mail"));
-    addItem(help, "mnuhelppurchase", QStringLiteral("Purchase Now"));
+    connect(addItem(help, "mnuhelpvplexa", QStringLiteral("&Zarneth Home Page")), &QAction::triggered,
+            m_helpCommands, &HelpCommands::mnuhelpvplexa_Click);
+    connect(addItem(help, "mnuhelpemailtovall", QStringLiteral("Send Mail")), &QAction::triggered,
+            m_helpCommands, &HelpCommands::mnuhelpemailtovall_Click);
+    connect(addItem(help, "mnuhelppurchase", QStringLiteral("Purchase Now")), &QAction::triggered,
+            m_helpCommands, &HelpCommands::mnuhelppurchase_Click);
     help->addSeparator();
-    addItem(help, "mnuhelpdownload", QStringLiteral("Download Free Software"));
+    connect(addItem(help, "mnuhelpdownload", QStringLiteral("Download Free Software")), &QAction::triggered,
+            m_helpCommands, &HelpCommands::mnuhelpdownload_Click);
     help->addSeparator();
-    addItem(help, "mnuhelpfeedback", QStringLiteral("Feedback or Suggestion"));
+    connect(addItem(help, "mnuhelpfeedback", QStringLiteral("Feedback or Suggestion")), &QAction::triggered,
+            m_helpCommands, &HelpCommands::mnuhelpfeedback_Click);
     help->addSeparator();
     connect(addItem(help, "mnuHelpAbout", QStringLiteral("&About Zarneth")), &QAction::triggered,
             this, &frmMain::mnuHelpAbout_Click);
@@ -205,11 +214,17 @@ void frmMain::Arrange(int arrangement)
     }
 }
 
+QMdiSubWindow *frmMain::addChildWindow(QWidget *form)
+{
+    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(form);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    return subWindow;
+}
+
 frmBrowser *frmMain::newBrowserWindow()
 {
     auto *browser = new frmBrowser(this);
-    QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(browser);
-    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    addChildWindow(browser);
     browser->Form_Load();
     return browser;
 }

@@ -8,6 +8,7 @@
 
 class FrameStatusBar;
 class GoCommands;
+class HelpCommands;
 class MdiWorkspace;
 class QMdiSubWindow;
 class QMenu;
@@ -41,6 +42,7 @@ public:
     CommonDialog *CMDialog1() const override { return m_cmDialog1; }
     RichTextBox *RichTextBox10() const override { return m_richTextBox10; }
     RichTextBox *RichTextBox5() const override { return m_richTextBox5; }
+    QMdiSubWindow *addChildWindow(QWidget *form) override;
 
     MdiWorkspace *mdiArea() const { return m_mdiArea; }
     // 0 cascade, 1 tile horizontal (one above another), 2 tile vertical (side by side).
@@ -79,4 +81,5 @@ private:
     RichTextBox *m_richTextBox10 = nullptr;
     RichTextBox *m_richTextBox5 = nullptr;
     GoCommands *m_goCommands = nullptr;
+    HelpCommands *m_helpCommands = nullptr;
 };

@@ -190,11 +190,10 @@ QString RichTextBox::FileName() const { return d->fileName; }
 
 // The file is read as soon as the name is given, so a window that names it while it
 // builds itself shows it from the start; a failed load leaves the box empty.
-void RichTextBox::setFileName(const QString &path)
+bool RichTextBox::setFileName(const QString &path)
 {
     d->fileName = path;
-    if (!path.isEmpty())
-        LoadFile(path, RichText);
+    return !path.isEmpty() && LoadFile(path, RichText);
 }
 
 void RichTextBox::Move(double left, double top, double width, double height)

@@ -40,9 +40,10 @@ public:
     QString SelText() const;
     void setSelText(const QString &text);
 
-    // Giving a name loads that file at once (type 0); a failed load keeps the document.
+    // Giving a name loads that file at once (type 0); false when no file was loaded, and
+    // the document is kept.
     QString FileName() const;
-    void setFileName(const QString &path);
+    bool setFileName(const QString &path);
 
     // Places the control; values in twips.
     void Move(double left, double top, double width, double height);

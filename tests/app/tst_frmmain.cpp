@@ -3,8 +3,10 @@
 #include "app/framestatusbar.h"
 #include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
+#include "commands/frmhelp.h"
 #include "browser/frmbrowser.h"
 #include "components/richtextbox.h"
+#include "platform/makersettings.h"
 #include "preferences/frmpreferences.h"
 #include "favorites/frminternetshortcut.h"
 #include "platform/twips.h"
@@ -14,6 +16,7 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QComboBox>
 #include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
@@ -24,6 +27,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QStatusBar>
+#include <QPointer>
 #include <QTemporaryDir>
 #include <QTextEdit>
 #include <QTest>
@@ -99,6 +103,9 @@ private slots:
     void goItemsDriveTheActiveBrowser_data();
     void goItemsDriveTheActiveBrowser();
     void preferencesOpenOnce();
+    void helpLinksDriveTheActiveBrowser_data();
+    void helpLinksDriveTheActiveBrowser();
+    void helpWindowInTheFrame();
 
 private:
     QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -635,6 +642,59 @@ void TestFrmMain::preferencesOpenOnce()
     for (QWidget *widget : QApplication::topLevelWidgets())
         windows += qobject_cast<Frmpreferences *>(widget) ? 1 : 0;
     QCOMPARE(windows, 1);
+}
+
+void TestFrmMain::helpLinksDriveTheActiveBrowser_data()
+{
+    QTest::addColumn<QString>("name");
+    QTest::addColumn<QString>("address");
+    const QString site = QStringLiteral("http://") + MakerSettings::host();
+    QTest::newRow("help page") << "mnuHelpContents" << "file://C:\\Program Files\\Zarneth\\Pellisto\\help.htm";
+    QTest::newRow("home page") << "mnuhelpvplexa" << site + "/";
+    QTest::newRow("mail") << "mnuhelpemailtovall" << "mailto: " + MakerSettings::mailbox();
+    QTest::newRow("purchase") << "mnuhelppurchase" << site + "/plexa/ordercd.html";
+    QTest::newRow("download") << "mnuhelpdownload" << site + "/plexa/freesoftware.html";
+    QTest::newRow("feedback") << "mnuhelpfeedback" << site + "/plexa/forms/feedback.html";
+}
+
+void TestFrmMain::helpLinksDriveTheActiveBrowser()
+{
+    QFETCH(QString, name);
+    QFETCH(QString, address);
+    frmBrowser *window = m_frame->newBrowserWindow();
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    QVERIFY(fake);
+    fake->clearCalls();
+
+    item(qPrintable(name))->trigger();
+
+    QCOMPARE(fake->navigatedAddresses(), QStringList{address});
+    QCOMPARE(window->cboAddress->currentText(), address);
+}
+
+// The help window is a child of the frame: listed in the Window menu, closed by File > Close.
+void TestFrmMain::helpWindowInTheFrame()
+{
+    m_frame->newBrowserWindow();
+    item("mnuhelponwordprocess")->trigger();
+    frmhelp *help = frmhelp::existing();
+    QVERIFY(help);
+    QCOMPARE(m_frame->ActiveForm(), help);
+    QCOMPARE(m_frame->activeBrowser(), nullptr);
+    QVERIFY(m_frame->mdiArea()->currentSubWindow()->isMaximized());
+
+    QMenu *windowMenu = m_frame->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+    emit windowMenu->aboutToShow();
+    QStringList listed;
+    for (QAction *action : windowMenu->actions())
+        listed.append(action->text());
+    QVERIFY2(listed.contains(QStringLiteral("&2 Zarneth Help Topics")), qPrintable(listed.join(", ")));
+
+    const QPointer<frmhelp> closing(help);
+    item("mnufileclose")->trigger();
+    QCOMPARE(frmhelp::existing(), nullptr);
+    QTRY_VERIFY(!closing);
+    QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
 }
 
 QTEST_MAIN(TestFrmMain)

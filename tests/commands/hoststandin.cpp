@@ -21,3 +21,10 @@ QWidget *HostStandIn::ActiveForm() const
     QMdiSubWindow *window = mdiArea->currentSubWindow();
     return window ? window->widget() : nullptr;
 }
+
+QMdiSubWindow *HostStandIn::addChildWindow(QWidget *form)
+{
+    QMdiSubWindow *subWindow = mdiArea->addSubWindow(form);
+    subWindow->setAttribute(Qt::WA_DeleteOnClose);
+    return subWindow;
+}

@@ -7,7 +7,8 @@
 class QMdiArea;
 
 // The main window as the menu commands see it: an MDI area whose current child is the
-// active form, a file dialog and the two hidden page address boxes.
+// active form and which takes new child windows, a file dialog and the two hidden page
+// address boxes.
 class HostStandIn : public QMainWindow, public CommandHost
 {
 public:
@@ -17,6 +18,7 @@ public:
     CommonDialog *CMDialog1() const override { return m_dialog; }
     RichTextBox *RichTextBox10() const override { return m_box10; }
     RichTextBox *RichTextBox5() const override { return m_box5; }
+    QMdiSubWindow *addChildWindow(QWidget *form) override;
 
     QMdiArea *mdiArea;
 
