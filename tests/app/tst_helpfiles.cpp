@@ -1,0 +1,125 @@
+#include "app/frmmain.h"
+#include "app/frmsplash.h"
+#include "browser/browsertoolbar.h"
+#include "browser/frmbrowser.h"
+#include "components/richtextbox.h"
+#include "components/webbrowserfactory.h"
+#include "fakewebbrowser.h"
+#include "favorites/frminternetshortcut.h"
+#include "platform/datafolder.h"
+#include "preferences/frmpreferences.h"
+#include "testdrives.h"
+
+#include <QAction>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPushButton>
+#include <QTextDocument>
+#include <QtTest>
+
+namespace {
+// A caption as the user reads it: no access key marks, no trailing blanks.
+QString readable(QString caption)
+{
+    caption.remove(QRegularExpression(QStringLiteral("&(?!&)")));
+    return caption.simplified();
+}
+
+QString simplifiedText(const QString &text)
+{
+    QString result = text;
+    result.replace(QChar::Nbsp, QLatin1Char(' '));
+    return result.simplified();
+}
+} // namespace
+
+// The help files that the program ships describe it as built: every menu, menu item,
+// toolbar button and window text the user meets is named in both of them.
+class TestHelpFiles : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void everyCaptionIsDescribed_data();
+    void everyCaptionIsDescribed();
+
+private:
+    QStringList m_captions;
+    QString m_htmlText;
+    QString m_rtfText;
+};
+
+void TestHelpFiles::initTestCase()
+{
+    const QString data = DataFolder::path();
+    QFile html(data + QStringLiteral("/help.htm"));
+    QVERIFY(html.open(QIODevice::ReadOnly));
+    QTextDocument document;
+    document.setHtml(QString::fromUtf8(html.readAll()));
+    m_htmlText = simplifiedText(document.toPlainText());
+    RichTextBox rtf;
+    QVERIFY(rtf.LoadFile(data + QStringLiteral("/help.rtf"), RichTextBox::RichText));
+    m_rtfText = simplifiedText(rtf.Text());
+    QVERIFY(m_htmlText.startsWith(QStringLiteral("Zarneth Pellisto Help")));
+    QVERIFY(m_rtfText.startsWith(QStringLiteral("Zarneth Pellisto Help")));
+
+    // The windows as the program builds them, with a fake engine in the browser window.
+    WebBrowserFactory::setCreator([](QWidget *parent) { return new FakeWebBrowser(parent); });
+    frmMain *frame = frmMain::instance();
+    for (QMenu *menu : frame->menuBar()->findChildren<QMenu *>()) {
+        m_captions << readable(menu->title());
+        for (QAction *item : menu->actions()) {
+            if (!item->isSeparator())
+                m_captions << readable(item->text());
+        }
+    }
+    auto *browser = qobject_cast<frmBrowser *>(frame->ActiveForm());
+    QVERIFY(browser);
+    for (const char *key : {"Back", "Forward", "Stop", "Refresh", "Home", "Print", "Search", "StartPage",
+                            "Favorites", "Question"}) {
+        QAction *button = browser->tbToolBar->button(QString::fromLatin1(key));
+        QVERIFY2(button, key);
+        m_captions << readable(button->text()) << button->toolTip();
+    }
+    QVERIFY(!browser->lblAddress->text().isEmpty());
+    m_captions << browser->lblAddress->text();
+    for (QWidget *window : {static_cast<QWidget *>(Frmpreferences::instance()),
+                            static_cast<QWidget *>(frminternetshortcut::instance())}) {
+        for (QLabel *label : window->findChildren<QLabel *>())
+            m_captions << label->text();
+        for (QPushButton *button : window->findChildren<QPushButton *>())
+            m_captions << button->text();
+    }
+    m_captions.removeAll(QString());
+    m_captions.removeDuplicates();
+}
+
+void TestHelpFiles::cleanupTestCase()
+{
+    delete Frmpreferences::existing();
+    delete frminternetshortcut::existing();
+    delete frmMain::existing();
+    WebBrowserFactory::setCreator({});
+}
+
+void TestHelpFiles::everyCaptionIsDescribed_data()
+{
+    QTest::addColumn<QString>("caption");
+    // Rows from the windows the program builds; the list is checked for its size, so a
+    // broken collection cannot pass as an empty table.
+    QVERIFY(m_captions.size() > 40);
+    for (const QString &caption : m_captions)
+        QTest::newRow(qPrintable(caption)) << caption;
+}
+
+void TestHelpFiles::everyCaptionIsDescribed()
+{
+    QFETCH(QString, caption);
+    QVERIFY2(m_htmlText.contains(caption), "not in help.htm");
+    QVERIFY2(m_rtfText.contains(caption), "not in help.rtf");
+}
+
+QTEST_MAIN(TestHelpFiles)
+#include "tst_helpfiles.moc"
