@@ -10,6 +10,7 @@
 #include "components/richtextbox.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "favorites/frminternetshortcut.h"
 #include "platform/programpaths.h"
 #include "platform/twips.h"
 
@@ -274,6 +275,8 @@ void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
         PageCommands::printPage(this);
     } else if (key == QLatin1String("Stop")) {
         PageCommands::stop(this);
+    } else if (key == QLatin1String("Favorites")) {
+        frminternetshortcut::showWindow();
     } else if (key == QLatin1String("Question")) {
         navigationRequest(ProgramPaths::HelpPageAddress, WriteAddressBox | TestHoldFlag);
     } else if (key == QLatin1String("StartPage")) {

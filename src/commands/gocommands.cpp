@@ -17,7 +17,7 @@ void GoCommands::mnugonrefresh_Click() { PageCommands::refresh(m_host.activeBrow
 
 void GoCommands::mnugohome_Click()
 {
-    // The menu sends the window there even while it rewrites its history.
+    // Unlike the toolbar's Home, without a test of the window's navigation hold flag.
     PageCommands::navigateToPageFile(m_host.activeBrowser(), m_host.RichTextBox10(),
                                      ProgramPaths::StartPageFile, {});
 }

@@ -2,14 +2,17 @@
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
 #include "components/richtextbox.h"
+#include "favorites/frminternetshortcut.h"
 #include "fakewebbrowser.h"
 #include "framestandin.h"
 
 #include <QAction>
 #include <QComboBox>
 #include <QKeyEvent>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QPointer>
 #include <QTimer>
 #include <QToolButton>
 #include <QtTest>
@@ -60,6 +63,7 @@ private slots:
     void keyDifferingInCaseDoesNothing_data();
     void keyDifferingInCaseDoesNothing();
     void startPageOpensAnotherWindow();
+    void favoritesShowsTheOneWindow();
     void clickActsOnItsOwnWindow();
 
 private:
@@ -93,6 +97,7 @@ void TestBrowserToolBar::init()
 
 void TestBrowserToolBar::cleanup()
 {
+    delete frminternetshortcut::existing();
     m_frame.reset();
     m_fixture.reset();
 }
@@ -122,6 +127,7 @@ void TestBrowserToolBar::buttons_data()
     QTest::newRow("Search") << "Search" << QStringList{"Navigate"} << QStringList{SearchAddress}
                             << SearchAddress << true;
     QTest::newRow("StartPage") << "StartPage" << QStringList{} << QStringList{} << Typed << true;
+    QTest::newRow("Favorites") << "Favorites" << QStringList{} << QStringList{} << Typed << true;
     QTest::newRow("Question") << "Question" << QStringList{"Navigate"} << QStringList{HelpAddress}
                               << HelpAddress << true;
 }
@@ -293,6 +299,31 @@ void TestBrowserToolBar::startPageOpensAnotherWindow()
     QCOMPARE(opened->cboAddress->currentText(), HomeAddress);
     QCOMPARE(m_fake->callLog(), QStringList());
     QCOMPARE(m_window->cboAddress->currentText(), Typed);
+}
+
+// The add-to-favorites window opens, not modal; a second click shows the same window with
+// what the user typed into it.
+void TestBrowserToolBar::favoritesShowsTheOneWindow()
+{
+    QVERIFY(!frminternetshortcut::existing());
+    click(m_window, QStringLiteral("Favorites"));
+    QPointer<frminternetshortcut> shown = frminternetshortcut::existing();
+    QVERIFY(shown);
+    QVERIFY(shown->isVisible());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    shown->Text2->setText(QStringLiteral("my description"));
+
+    click(m_window, QStringLiteral("Favorites"));
+
+    QCOMPARE(frminternetshortcut::existing(), shown.data());
+    QVERIFY(shown->isVisible());
+    QCOMPARE(shown->Text2->text(), QStringLiteral("my description"));
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<frminternetshortcut *>(widget) ? 1 : 0;
+    QCOMPARE(windows, 1);
+    QCOMPARE(m_fake->callLog(), QStringList());
+    QVERIFY(m_window->timTimer->isActive());
 }
 
 // Clicking the toolbar of a window behind another makes it the active one; the click's
