@@ -260,9 +260,10 @@ void TestFrmSplash::aboutWhileSplashOpenOnlyRaises()
     about->trigger();
     frmsplash *splash = frmsplash::existing();
     QVERIFY(splash);
-    QTest::qWait(300);
+    // A coarse timer may be due up to 5 % early or late (3325 to 3675 ms): wait until it
+    // has counted below what a restarted one could show.
+    QTRY_VERIFY(splash->Timer1()->remainingTime() < 3325 - 200);
     const int remaining = splash->Timer1()->remainingTime();
-    QVERIFY(remaining < 3500 - 200);
 
     frame->activateWindow();
     about->trigger();
