@@ -89,7 +89,7 @@ void TestRtfReader::text_data()
     QTest::newRow("address saved by WordPad")
         << QByteArray("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fnil\\fcharset0 Arial;}}\r\n"
                       "{\\*\\generator Msftedit 5.41.21.2510;}\\viewkind4\\uc1\\pard\\f0\\fs20 "
-                      "http://www.example.com/\\par\r\n}\r\n\0", 174)
+                      "http://www.example.com/\\par\r\n}\r\n") + QByteArray(1, '\0')
         << "http://www.example.com/";
     QTest::newRow("address saved by LibreOffice")
         << QByteArray("{\\rtf1\\ansi\\deff4\\adeflang1025{\\fonttbl{\\f4\\froman\\fprq2\\fcharset0 Liberation Serif;}}"
