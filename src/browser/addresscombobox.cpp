@@ -1,5 +1,6 @@
 #include "addresscombobox.h"
 
+#include <QKeyEvent>
 #include <QLineEdit>
 
 AddressComboBox::AddressComboBox(QWidget *parent) : QComboBox(parent)
@@ -14,4 +15,24 @@ AddressComboBox::AddressComboBox(QWidget *parent) : QComboBox(parent)
     // completer), selects the match and reports it as activated: that would navigate to
     // an entry the user did not pick.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+}
+
+void AddressComboBox::keyPressEvent(QKeyEvent *event)
+{
+    if (!event->text().isEmpty())
+        emit keyPress(event->text().at(0).unicode());
+
+    // Text the user typed selects no entry, yet QComboBox still counts from the entry
+    // shown before: the first step would skip the top entry, or with one entry there
+    // would be nothing to step onto. Step onto the top entry instead.
+    const bool step = (event->key() == Qt::Key_Up || event->key() == Qt::Key_Down)
+            && !(event->modifiers() & (Qt::AltModifier | Qt::ControlModifier));
+    if (step && count() > 0 && currentText() != itemText(currentIndex())) {
+        setCurrentIndex(0);
+        event->accept();
+        emit activated(0);
+        emit textActivated(currentText());
+        return;
+    }
+    QComboBox::keyPressEvent(event);
 }

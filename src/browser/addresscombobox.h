@@ -11,4 +11,11 @@ class AddressComboBox : public QComboBox
     Q_OBJECT
 public:
     explicit AddressComboBox(QWidget *parent = nullptr);
+
+signals:
+    // A key that produces a character (Enter is 13), before the box edits its text.
+    void keyPress(int keyAscii);
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override;
 };

@@ -39,8 +39,10 @@ constexpr double RestoredHeight = 5130;
 constexpr double ToolBarHeight = 1170;
 constexpr double AddressRowHeight = 1155;
 constexpr double StatusStripHeight = 255;
-constexpr double BrowserLeft = 0;
-constexpr double BrowserTop = 1320;
+constexpr int BrowserLeft = 0;
+
+// The character code of Enter.
+constexpr int EnterKey = 13;
 
 QRect twipsRect(double left, double top, double width, double height)
 {
@@ -74,12 +76,11 @@ void frmBrowser::createControls()
     imlIcons->setObjectName(QStringLiteral("imlIcons"));
     BrowserToolBar::addImages(*imlIcons);
 
-    // Created first so that the address row and the status strip, created after it,
-    // are drawn over it where they overlap.
+    // Placed by Form_Resize, between the address row and the status strip.
     brwWebBrowser = WebBrowserFactory::create(this);
     if (brwWebBrowser) {
         brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
-        brwWebBrowser->setGeometry(twipsRect(BrowserLeft, BrowserTop, 5400, 3735));
+        connectBrowser();
     }
 
     tbToolBar = new BrowserToolBar(*imlIcons, this);
@@ -98,10 +99,14 @@ void frmBrowser::createControls()
     lblAddress->setFont(addressFont);
     lblAddress->setGeometry(twipsRect(45, 60, 2475, 255));
 
-    cboAddress = new AddressComboBox(picAddress);
+    auto *addressBox = new AddressComboBox(picAddress);
+    cboAddress = addressBox;
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
     cboAddress->setGeometry(twipsRect(0, 360, 3795, 315));
     lblAddress->setBuddy(cboAddress);
+    // Only the user's pick: setting the list index in code calls the handler itself.
+    connect(addressBox, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
+    connect(addressBox, &AddressComboBox::keyPress, this, &frmBrowser::cboAddress_KeyPress);
 
     Combo3 = new QComboBox(picAddress);
     Combo3->setObjectName(QStringLiteral("Combo3"));
@@ -123,6 +128,8 @@ void frmBrowser::createControls()
     const QPoint inside(Picture1->frameWidth(), Picture1->frameWidth());
     Label6 = new QLabel(Picture1);
     Label6->setObjectName(QStringLiteral("Label6"));
+    // Status texts come from pages (a hovered link): never read as markup.
+    Label6->setTextFormat(Qt::PlainText);
     Label6->setGeometry(twipsRect(0, 0, 6495, 255).translated(inside));
 
     ProgressBar1 = new QProgressBar(Picture1);
@@ -143,10 +150,18 @@ void frmBrowser::createControls()
     RichTextBox10 = hiddenRichTextBox(QStringLiteral("RichTextBox10"), this);
     RichTextBox5 = hiddenRichTextBox(QStringLiteral("RichTextBox5"), this);
 
-    // The browser's fixed top lies inside the address row: the row stays readable.
+    // Should a tiny window squeeze the rows together, the controls stay on top.
     picAddress->raise();
     Picture1->raise();
     tbToolBar->raise();
+}
+
+void frmBrowser::connectBrowser()
+{
+    connect(brwWebBrowser, &WebBrowser::ProgressChange, this, &frmBrowser::brwWebBrowser_ProgressChange);
+    connect(brwWebBrowser, &WebBrowser::StatusTextChange, this, &frmBrowser::brwWebBrowser_StatusTextChange);
+    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
+    connect(brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
 }
 
 // The toolbar and the address row follow the top edge, the status strip the bottom
@@ -201,12 +216,13 @@ void frmBrowser::navigationRequest(const QString &address, NavigationSteps steps
         brwWebBrowser->Navigate((steps & WriteAddressBox) ? cboAddress->currentText() : address);
 }
 
-// Sizes in twips with single precision, as the layout was designed. A negative size
+// Widths in twips with single precision, as the layout was designed. A negative size
 // (a tiny or minimised window) is refused and that dimension keeps its last value.
+// The browser spans from the address row down to the status strip, so no part of a page
+// lies under them; its edges are theirs, in pixels, so that it meets both exactly.
 void frmBrowser::Form_Resize()
 {
     const float scaleWidth = float(Twips::fromPixelsX(width()));
-    const float scaleHeight = float(Twips::fromPixelsY(height()));
 
     const float addressWidth = scaleWidth - 100.0f;
     if (addressWidth >= 0.0f)
@@ -214,15 +230,15 @@ void frmBrowser::Form_Resize()
 
     if (!brwWebBrowser) // no engine: nothing more to size
         return;
+    QRect browser = brwWebBrowser->geometry();
+    browser.moveTopLeft(QPoint(BrowserLeft, picAddress->geometry().bottom() + 1));
     const float browserWidth = scaleWidth - 65.0f;
     if (browserWidth >= 0.0f)
-        brwWebBrowser->resize(Twips::toPixelsX(browserWidth), brwWebBrowser->height());
-
-    const float addressRowBottom =
-        float(Twips::fromPixelsY(picAddress->y())) + float(Twips::fromPixelsY(picAddress->height()));
-    const float browserHeight = scaleHeight + 150.0f - addressRowBottom + 50.0f;
-    if (browserHeight >= 0.0f)
-        brwWebBrowser->resize(brwWebBrowser->width(), Twips::toPixelsY(browserHeight));
+        browser.setWidth(Twips::toPixelsX(browserWidth));
+    const int browserHeight = Picture1->y() - browser.top();
+    if (browserHeight >= 0)
+        browser.setHeight(browserHeight);
+    brwWebBrowser->setGeometry(browser);
 }
 
 void frmBrowser::Form_Unload()
@@ -235,6 +251,18 @@ void frmBrowser::Form_Unload()
         statusBarItem->setChecked(true);
 }
 
+void frmBrowser::cboAddress_Click()
+{
+    navigationRequest(cboAddress->currentText(), TestHoldFlag);
+}
+
+// The key stays with the box, which edits its text with it.
+void frmBrowser::cboAddress_KeyPress(int KeyAscii)
+{
+    if (KeyAscii == EnterKey)
+        cboAddress_Click();
+}
+
 void frmBrowser::timTimer_Timer()
 {
     if (!brwWebBrowser) { // no engine: it will never finish anything, so stop asking
@@ -243,9 +271,9 @@ void frmBrowser::timTimer_Timer()
     }
     if (!brwWebBrowser->Busy()) {
         timTimer->stop();
-        setWindowTitle(brwWebBrowser->LocationName());
+        setCaption(brwWebBrowser->LocationName());
     } else {
-        setWindowTitle(BusyCaption);
+        setCaption(BusyCaption);
     }
 }
 
@@ -283,6 +311,70 @@ void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
         if (m_frame)
             m_frame->newBrowserWindow();
     }
+}
+
+// QProgressBar takes a maximum of 0 and ignores a value above its maximum; the bar this
+// window was designed with refused both, and a refusal hides the bar and ends here.
+void frmBrowser::brwWebBrowser_ProgressChange(qint32 Progress, qint32 ProgressMax)
+{
+    ProgressBar1->setRange(0, 100000);
+    if (Progress > 0) {
+        ProgressBar1->setVisible(true);
+        if (ProgressMax <= ProgressBar1->minimum()) {
+            ProgressBar1->setVisible(false);
+            return;
+        }
+        ProgressBar1->setMaximum(ProgressMax);
+        if (Progress > ProgressBar1->maximum()) {
+            ProgressBar1->setVisible(false);
+            return;
+        }
+        ProgressBar1->setValue(Progress);
+    }
+    if (Progress == ProgressMax)
+        ProgressBar1->setVisible(false);
+}
+
+void frmBrowser::brwWebBrowser_StatusTextChange(const QString &Text)
+{
+    Label6->setText(Text);
+}
+
+void frmBrowser::brwWebBrowser_DownloadComplete()
+{
+    if (brwWebBrowser)
+        setCaption(brwWebBrowser->LocationName());
+}
+
+// The completed address goes to the top of the history, once: an equal entry (exactly,
+// letter case included) is moved there.
+void frmBrowser::brwWebBrowser_NavigateComplete2(const QString &URL)
+{
+    Q_UNUSED(URL); // the component's LocationURL is the address to keep
+    if (!brwWebBrowser)
+        return;
+    setCaption(brwWebBrowser->LocationName());
+    const QString address = brwWebBrowser->LocationURL();
+    const int found = cboAddress->findText(address, Qt::MatchExactly | Qt::MatchCaseSensitive);
+    m_navigationHold = true;
+    if (found >= 0)
+        cboAddress->removeItem(found);
+    cboAddress->insertItem(0, address);
+    // Setting the list index clicks the box, as a pick by the user would; the hold flag
+    // keeps that click from navigating again.
+    cboAddress->setCurrentIndex(0);
+    cboAddress_Click();
+    m_navigationHold = false;
+}
+
+// Written only when it changes: the busy timer sets it 200 times a second. Qt would read
+// "[*]" in a page's title as the place of the modified mark; doubled, it shows as it is.
+void frmBrowser::setCaption(const QString &caption)
+{
+    QString title = caption;
+    title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    if (title != windowTitle())
+        setWindowTitle(title);
 }
 
 void frmBrowser::resizeEvent(QResizeEvent *event)

@@ -50,10 +50,19 @@ public:
     void Form_Load();
     void Form_Resize();
     void Form_Unload();
-    void timTimer_Timer();
+
+    // The address box: a list entry picked by the user (activated), or a key typed into it.
+    void cboAddress_Click();
+    void cboAddress_KeyPress(int KeyAscii);
     // A toolbar button was clicked: the busy timer starts, then the command of the
     // button's key (its action's objectName, compared exactly) runs.
     void tbToolBar_ButtonClick(QAction *Button);
+    // Page feedback: the busy timer and the web browser's events.
+    void timTimer_Timer();
+    void brwWebBrowser_ProgressChange(qint32 Progress, qint32 ProgressMax);
+    void brwWebBrowser_StatusTextChange(const QString &Text);
+    void brwWebBrowser_DownloadComplete();
+    void brwWebBrowser_NavigateComplete2(const QString &URL);
 
     // The window's controls; each carries its name as objectName. All are owned by the
     // window. brwWebBrowser is null when the web engine could not be loaded.
@@ -80,7 +89,9 @@ protected:
 
 private:
     void createControls();
+    void connectBrowser();
     void alignBoxes();
+    void setCaption(const QString &caption);
 
     MainFrame *m_frame;
     // Set only while the address history is rewritten after a completed navigation;

@@ -21,10 +21,18 @@ QRect twipsRect(double left, double top, double width, double height)
 {
     return Twips::toPixels(left, top, width, height);
 }
+
+// Where the browser belongs: from the bottom of the address row to the top of the status
+// strip, ScaleWidth - 65 twips wide.
+QRect expectedBrowser(const frmBrowser &window)
+{
+    const int top = window.picAddress->geometry().bottom() + 1;
+    return QRect(0, top, Twips::toPixelsX(Twips::fromPixelsX(window.width()) - 65), window.Picture1->y() - top);
+}
 } // namespace
 
-// A browser window's layout: controls at their places in twips, the resize rules, what
-// is drawn over what, and the controls that stay hidden.
+// A browser window's layout: controls at their places in twips, the resize rules, the
+// browser between the address row and the status strip, and the controls that stay hidden.
 class TestBrowserLayout : public QObject
 {
     Q_OBJECT
@@ -38,7 +46,8 @@ private slots:
     void resizeFollowsTheWindow();
     void tinySizesKeepTheLastSize_data();
     void tinySizesKeepTheLastSize();
-    void addressRowIsDrawnOverTheBrowser();
+    void browserLiesBetweenTheRows_data();
+    void browserLiesBetweenTheRows();
     void hiddenControlsAreNeverShown();
 
 private:
@@ -91,7 +100,7 @@ void TestBrowserLayout::layoutAtTheRestoredSize()
     QCOMPARE(window.lblAddress->font().pointSizeF(), 9.75);
     QCOMPARE(window.cboAddress->y(), Twips::toPixelsY(360));
     QCOMPARE(window.cboAddress->height(), Twips::toPixelsY(315));
-    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, Twips::toPixelsY(1320)));
+    QCOMPARE(window.brwWebBrowser->geometry(), expectedBrowser(window));
 
     const int strip = Twips::toPixelsY(255);
     QCOMPARE(window.Picture1->geometry(), QRect(0, h - strip, w, strip));
@@ -137,8 +146,8 @@ void TestBrowserLayout::resizeFollowsTheWindow_data()
     QTest::newRow("odd pixels") << QSize(333, 777);
 }
 
-// The rules in twips: address box ScaleWidth - 100 wide, browser ScaleWidth - 65 wide
-// and ScaleHeight + 200 - (bottom of the address row) high, at a fixed place.
+// The rules: address box ScaleWidth - 100 twips wide, browser ScaleWidth - 65 twips wide
+// and as high as the space between the address row and the status strip.
 void TestBrowserLayout::resizeFollowsTheWindow()
 {
     QFETCH(QSize, size);
@@ -147,12 +156,9 @@ void TestBrowserLayout::resizeFollowsTheWindow()
     window.resize(size);
 
     const double scaleWidth = Twips::fromPixelsX(window.width());
-    const double scaleHeight = Twips::fromPixelsY(window.height());
-    const double rowBottom = Twips::fromPixelsY(window.picAddress->geometry().bottom() + 1);
     QCOMPARE(window.cboAddress->width(), Twips::toPixelsX(scaleWidth - 100));
     QCOMPARE(window.brwWebBrowser->width(), Twips::toPixelsX(scaleWidth - 65));
-    QCOMPARE(window.brwWebBrowser->height(), Twips::toPixelsY(scaleHeight + 200 - rowBottom));
-    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, Twips::toPixelsY(1320)));
+    QCOMPARE(window.brwWebBrowser->geometry(), expectedBrowser(window));
 }
 
 void TestBrowserLayout::tinySizesKeepTheLastSize_data()
@@ -197,7 +203,7 @@ void TestBrowserLayout::tinySizesKeepTheLastSize()
         QCOMPARE(window.brwWebBrowser->height(), browser.height());
     else
         QVERIFY(window.brwWebBrowser->height() != browser.height());
-    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, Twips::toPixelsY(1320)));
+    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, window.picAddress->geometry().bottom() + 1));
 
     // And back: a later size that can be taken is taken.
     window.resize(500, 400);
@@ -205,27 +211,53 @@ void TestBrowserLayout::tinySizesKeepTheLastSize()
     QCOMPARE(window.brwWebBrowser->size(), browser);
 }
 
-void TestBrowserLayout::addressRowIsDrawnOverTheBrowser()
+void TestBrowserLayout::browserLiesBetweenTheRows_data()
 {
+    QTest::addColumn<QString>("arrangement");
+    QTest::newRow("maximised") << "maximised";
+    QTest::newRow("restored") << "restored";
+    QTest::newRow("very small") << "very small";
+    QTest::newRow("tiled") << "tiled";
+}
+
+// No part of a page lies under the window's own controls, and no band is left between
+// the page and them, however the windows are arranged.
+void TestBrowserLayout::browserLiesBetweenTheRows()
+{
+    QFETCH(QString, arrangement);
     QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
     QMdiArea area;
     area.resize(900, 700);
     area.show();
-    frmBrowser *window = m_fixture->openInFrame(&area);
-    QVERIFY(QTest::qWaitForWindowExposed(&area));
+    QList<frmBrowser *> windows{m_fixture->openInFrame(&area)};
+    if (arrangement == QLatin1String("restored")) {
+        area.subWindowList().value(0)->showNormal();
+    } else if (arrangement == QLatin1String("very small")) {
+        QMdiSubWindow *sub = area.subWindowList().value(0);
+        sub->showNormal();
+        // One pixel of page is left between the rows.
+        const int rows = windows[0]->picAddress->geometry().bottom() + 1 + windows[0]->Picture1->height();
+        sub->resize(sub->size() - windows[0]->size() + QSize(120, rows + 1));
+        QCOMPARE(windows[0]->brwWebBrowser->height(), 1);
+    } else if (arrangement == QLatin1String("tiled")) {
+        for (int i = 0; i < 4; ++i)
+            windows.append(m_fixture->openInFrame(&area));
+        area.tileSubWindows();
+    }
 
-    // They do overlap: the browser's top edge lies inside the address row.
-    QVERIFY(window->brwWebBrowser->geometry().intersects(window->picAddress->geometry()));
-    const QObjectList children = window->children();
-    QVERIFY(children.indexOf(window->picAddress) > children.indexOf(window->brwWebBrowser));
-    QVERIFY(children.indexOf(window->Picture1) > children.indexOf(window->brwWebBrowser));
-
-    // What the user clicks at the address box is the address box.
-    const QPoint inBox = window->cboAddress->mapTo(window, window->cboAddress->rect().center());
-    QVERIFY(window->brwWebBrowser->geometry().contains(inBox));
-    QWidget *hit = window->childAt(inBox);
-    QVERIFY(hit);
-    QVERIFY(hit == window->cboAddress || window->cboAddress->isAncestorOf(hit));
+    for (frmBrowser *window : std::as_const(windows)) {
+        const QRect browser = window->brwWebBrowser->geometry();
+        QCOMPARE(browser, expectedBrowser(*window));
+        QVERIFY(!browser.intersects(window->picAddress->geometry()));
+        QVERIFY(!browser.intersects(window->Picture1->geometry()));
+        QVERIFY(!browser.intersects(window->tbToolBar->geometry()));
+        QCOMPARE(browser.top(), window->picAddress->geometry().bottom() + 1);
+        QCOMPARE(browser.bottom() + 1, window->Picture1->geometry().top());
+    }
+    if (arrangement == QLatin1String("tiled")) {
+        // Tiling gave the windows sizes of their own.
+        QVERIFY(windows[0]->size() != area.size());
+    }
 }
 
 void TestBrowserLayout::hiddenControlsAreNeverShown()

@@ -1,0 +1,319 @@
+#include "browser/frmbrowser.h"
+#include "browserfixture.h"
+#include "fakewebbrowser.h"
+
+#include <QAbstractItemView>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QSignalSpy>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+QStringList historyOf(const frmBrowser *window)
+{
+    QStringList entries;
+    for (int i = 0; i < window->cboAddress->count(); ++i)
+        entries.append(window->cboAddress->itemText(i));
+    return entries;
+}
+} // namespace
+
+// The address box as the user drives it: typing and Enter, picks from the list, and the
+// history that completed navigations rewrite.
+class TestAddressBox : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void typedAddressIsNavigated_data();
+    void typedAddressIsNavigated();
+    void otherKeysOnlyEdit();
+    void historyKeepsEachAddressOnce_data();
+    void historyKeepsEachAddressOnce();
+    void typedTextOfAnotherCaseSelectsNothing_data();
+    void typedTextOfAnotherCaseSelectsNothing();
+    void pickedEntryIsNavigated_data();
+    void pickedEntryIsNavigated();
+    void rewriteHoldsNavigationRequests();
+
+private:
+    // A window with an empty start page, shown in an area, its address box focused.
+    frmBrowser *openWindow(const QStringList &history = {});
+
+    std::unique_ptr<BrowserFixture> m_fixture;
+    std::unique_ptr<QMdiArea> m_area;
+};
+
+void TestAddressBox::init()
+{
+    m_fixture = std::make_unique<BrowserFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_area = std::make_unique<QMdiArea>();
+    m_area->resize(900, 700);
+    m_area->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_area.get()));
+}
+
+void TestAddressBox::cleanup()
+{
+    m_area.reset();
+    m_fixture.reset();
+}
+
+frmBrowser *TestAddressBox::openWindow(const QStringList &history)
+{
+    frmBrowser *window = m_fixture->openInFrame(m_area.get());
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    // Completed in reverse, so that the first address ends up at the top.
+    for (auto it = history.crbegin(); it != history.crend(); ++it)
+        fake->completeLoad(*it, QStringLiteral("Visited"));
+    fake->clearCalls();
+    window->timTimer->stop();
+    window->cboAddress->setFocus();
+    return window;
+}
+
+void TestAddressBox::typedAddressIsNavigated_data()
+{
+    QTest::addColumn<QString>("typed");
+    QTest::addColumn<QString>("completed"); // what the component reports; empty: nothing loads
+
+    QTest::newRow("without scheme") << "www.example.com" << "http://www.example.com/";
+    QTest::newRow("full address") << "https://www.example.org/a?b=c" << "https://www.example.org/a?b=c";
+    QTest::newRow("blanks kept") << "  www.example.net " << "http://www.example.net/";
+    QTest::newRow("empty box") << "" << "";
+}
+
+// Enter starts the busy timer and navigates to the text as typed; once the navigation
+// completes, the component's full address is at the top of the list and in the box.
+void TestAddressBox::typedAddressIsNavigated()
+{
+    QFETCH(QString, typed);
+    QFETCH(QString, completed);
+    frmBrowser *window = openWindow({QStringLiteral("http://visited.example/")});
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    QSignalSpy activated(window->cboAddress, &QComboBox::activated);
+
+    window->cboAddress->lineEdit()->selectAll();
+    if (typed.isEmpty())
+        QTest::keyClick(window->cboAddress, Qt::Key_Backspace);
+    else
+        QTest::keyClicks(window->cboAddress, typed);
+    QVERIFY(!window->timTimer->isActive());
+    QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
+
+    QTest::keyClick(window->cboAddress, Qt::Key_Return);
+    QCOMPARE(fake->navigatedAddresses(), QStringList{typed});
+    QVERIFY(window->timTimer->isActive());
+    // The box keeps the text as typed until the navigation completes.
+    QCOMPARE(window->cboAddress->currentText(), typed);
+    QCOMPARE(historyOf(window), QStringList{QStringLiteral("http://visited.example/")});
+    QCOMPARE(activated.size(), 0);
+
+    if (completed.isEmpty()) {
+        // Nothing loads: the first tick finds the component idle.
+        QTRY_VERIFY(!window->timTimer->isActive());
+        QCOMPARE(historyOf(window), QStringList{QStringLiteral("http://visited.example/")});
+        return;
+    }
+    fake->completeLoad(completed, QStringLiteral("Example"));
+    QCOMPARE(historyOf(window), (QStringList{completed, QStringLiteral("http://visited.example/")}));
+    QCOMPARE(window->cboAddress->currentText(), completed);
+    QCOMPARE(window->cboAddress->currentIndex(), 0);
+    QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 1);
+}
+
+void TestAddressBox::otherKeysOnlyEdit()
+{
+    frmBrowser *window = openWindow({QStringLiteral("http://visited.example/")});
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    window->cboAddress->lineEdit()->selectAll();
+    QTest::keyClicks(window->cboAddress, QStringLiteral("abc"));
+    QTest::keyClick(window->cboAddress, Qt::Key_Backspace);
+    QTest::keyClick(window->cboAddress, Qt::Key_Escape);
+    QTest::keyClick(window->cboAddress, Qt::Key_Tab);
+
+    QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
+    QVERIFY(!window->timTimer->isActive());
+    QCOMPARE(window->cboAddress->currentText(), QStringLiteral("ab"));
+}
+
+void TestAddressBox::historyKeepsEachAddressOnce_data()
+{
+    QTest::addColumn<QByteArray>("startPage"); // empty: no start page file
+    QTest::addColumn<QStringList>("completed");
+    QTest::addColumn<QStringList>("history");
+
+    const QString a = QStringLiteral("http://a.example/");
+    const QString b = QStringLiteral("http://b.example/");
+    QTest::newRow("A, B, A") << QByteArray() << QStringList{a, b, a} << QStringList{a, b};
+    QTest::newRow("A twice") << QByteArray() << QStringList{a, a} << QStringList{a};
+    QTest::newRow("letter case differs")
+            << QByteArray() << QStringList{QStringLiteral("http://a.example/Page"), QStringLiteral("http://a.example/page")}
+            << QStringList{QStringLiteral("http://a.example/page"), QStringLiteral("http://a.example/Page")};
+    QTest::newRow("start address without scheme stays")
+            << BrowserFixture::rtf("www.example.com") << QStringList{QStringLiteral("http://www.example.com/")}
+            << QStringList{QStringLiteral("http://www.example.com/"), QStringLiteral("www.example.com")};
+    QTest::newRow("start address completed as written")
+            << BrowserFixture::rtf("http://a.example/") << QStringList{b, a} << QStringList{a, b};
+}
+
+void TestAddressBox::historyKeepsEachAddressOnce()
+{
+    QFETCH(QByteArray, startPage);
+    QFETCH(QStringList, completed);
+    QFETCH(QStringList, history);
+    if (!startPage.isEmpty())
+        QVERIFY(m_fixture->writeStartPage(startPage));
+    frmBrowser *window = m_fixture->openInFrame(m_area.get());
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+
+    for (const QString &address : completed)
+        fake->completeLoad(address, QStringLiteral("Title"));
+    QCOMPARE(historyOf(window), history);
+    QCOMPARE(window->cboAddress->currentText(), completed.last());
+    QCOMPARE(window->cboAddress->currentIndex(), 0);
+    QVERIFY(!window->navigationHold());
+}
+
+void TestAddressBox::typedTextOfAnotherCaseSelectsNothing_data()
+{
+    QTest::addColumn<bool>("leaveInsteadOfEnter");
+    QTest::newRow("Enter") << false;
+    QTest::newRow("leaving the box") << true;
+}
+
+// The list holds one spelling; typing the other and pressing Enter (or leaving the box)
+// keeps what was typed and navigates, if at all, to exactly that.
+void TestAddressBox::typedTextOfAnotherCaseSelectsNothing()
+{
+    QFETCH(bool, leaveInsteadOfEnter);
+    const QString listed = QStringLiteral("http://a.example/Page");
+    const QString typed = QStringLiteral("http://a.example/page");
+    frmBrowser *window = openWindow({QStringLiteral("http://b.example/"), listed});
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    QSignalSpy activated(window->cboAddress, &QComboBox::activated);
+
+    window->cboAddress->lineEdit()->selectAll();
+    QTest::keyClicks(window->cboAddress, typed);
+    if (leaveInsteadOfEnter)
+        window->brwWebBrowser->setFocus();
+    else
+        QTest::keyClick(window->cboAddress, Qt::Key_Return);
+
+    QCOMPARE(activated.size(), 0);
+    QCOMPARE(window->cboAddress->currentText(), typed);
+    QCOMPARE(window->cboAddress->currentIndex(), 0);
+    QCOMPARE(fake->navigatedAddresses(), leaveInsteadOfEnter ? QStringList() : QStringList{typed});
+
+    fake->completeLoad(typed, QStringLiteral("Page"));
+    QCOMPARE(historyOf(window), (QStringList{typed, QStringLiteral("http://b.example/"), listed}));
+}
+
+void TestAddressBox::pickedEntryIsNavigated_data()
+{
+    QTest::addColumn<QString>("typed");      // typed into the box first, if not empty
+    QTest::addColumn<QList<int>>("keys");   // arrow keys pressed; none: picked with the mouse
+    QTest::addColumn<int>("picked");         // the entry picked; -1: none
+    QTest::addColumn<QString>("navigated");
+
+    const QList<int> none;
+    QTest::newRow("top entry with the mouse") << QString() << none << 0 << "http://a.example/";
+    QTest::newRow("last entry with the mouse") << QString() << none << 2 << "http://c.example/";
+    QTest::newRow("Down onto the next entry") << QString() << QList<int>{Qt::Key_Down} << 1 << "http://b.example/";
+    QTest::newRow("Down twice") << QString() << QList<int>{Qt::Key_Down, Qt::Key_Down} << 2 << "http://c.example/";
+    QTest::newRow("Up at the top") << QString() << QList<int>{Qt::Key_Up} << -1 << QString();
+    QTest::newRow("Down after typing lands on the top entry")
+            << "typed" << QList<int>{Qt::Key_Down} << 0 << "http://a.example/";
+    QTest::newRow("Up after typing lands on the top entry")
+            << "typed" << QList<int>{Qt::Key_Up} << 0 << "http://a.example/";
+    QTest::newRow("top entry with the mouse after typing") << "typed" << none << 0 << "http://a.example/";
+}
+
+// A list entry the user picks is navigated to at once, the top entry again too.
+void TestAddressBox::pickedEntryIsNavigated()
+{
+    QFETCH(QString, typed);
+    QFETCH(QList<int>, keys);
+    QFETCH(int, picked);
+    QFETCH(QString, navigated);
+    frmBrowser *window = openWindow(
+            {QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/"), QStringLiteral("http://c.example/")});
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    QComboBox *box = window->cboAddress;
+    if (!typed.isEmpty()) {
+        box->lineEdit()->selectAll();
+        QTest::keyClicks(box, typed);
+    }
+
+    if (keys.isEmpty()) {
+        box->showPopup();
+        QAbstractItemView *list = box->view();
+        QTRY_VERIFY(list->isVisible());
+        const QModelIndex entry = box->model()->index(picked, 0);
+        list->scrollTo(entry);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(entry).center());
+        QTRY_VERIFY(!list->isVisible());
+    } else {
+        for (int key : std::as_const(keys))
+            QTest::keyClick(box, Qt::Key(key));
+    }
+
+    if (picked < 0) {
+        QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
+        QVERIFY(!window->timTimer->isActive());
+        return;
+    }
+    QCOMPARE(box->currentIndex(), picked);
+    QCOMPARE(box->currentText(), navigated);
+    // Each step onto an entry navigates there.
+    QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), keys.isEmpty() ? 1 : int(keys.size()));
+    QCOMPARE(fake->navigatedAddresses().constLast(), navigated);
+    QVERIFY(window->timTimer->isActive());
+}
+
+// While a completed navigation rewrites the history, the click that setting the list
+// index stands for, and any request that tests the hold flag, navigate nowhere; a
+// request that does not test it still goes through.
+void TestAddressBox::rewriteHoldsNavigationRequests()
+{
+    frmBrowser *window = openWindow({QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")});
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    QList<bool> heldDuringRewrite;
+    connect(window->cboAddress, &QComboBox::currentIndexChanged, window, [&] {
+        heldDuringRewrite.append(window->navigationHold());
+        window->cboAddress_Click();
+        window->navigationRequest(QStringLiteral("http://held.example/"), frmBrowser::TestHoldFlag);
+    });
+
+    fake->emitNavigateComplete(QStringLiteral("http://b.example/"));
+    QVERIFY(!heldDuringRewrite.isEmpty());
+    QVERIFY(!heldDuringRewrite.contains(false));
+    QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
+    QVERIFY(!window->timTimer->isActive());
+    QVERIFY(!window->navigationHold());
+    QCOMPARE(historyOf(window), (QStringList{QStringLiteral("http://b.example/"), QStringLiteral("http://a.example/")}));
+
+    disconnect(window->cboAddress, &QComboBox::currentIndexChanged, window, nullptr);
+    connect(window->cboAddress, &QComboBox::currentIndexChanged, window, [&] {
+        window->navigationRequest(QStringLiteral("http://home.example/"), {});
+    });
+    fake->emitNavigateComplete(QStringLiteral("http://c.example/"));
+    QVERIFY(!fake->navigatedAddresses().isEmpty());
+    QCOMPARE(fake->navigatedAddresses().toList().removeAll(QStringLiteral("http://home.example/")),
+             fake->navigatedAddresses().size());
+
+    // Once the rewrite is over, requests go through again.
+    fake->clearCalls();
+    window->navigationRequest(QStringLiteral("http://after.example/"), frmBrowser::TestHoldFlag);
+    QCOMPARE(fake->navigatedAddresses(), QStringList{QStringLiteral("http://after.example/")});
+}
+
+QTEST_MAIN(TestAddressBox)
+#include "tst_addressbox.moc"
