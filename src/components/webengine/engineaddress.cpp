@@ -2,6 +2,8 @@
 
 #include "platform/drivemapping.h"
 
+#include <QRegularExpression>
+
 namespace EngineAddress {
 
 namespace {
@@ -40,7 +42,11 @@ Target resolve(const QString &address)
         return {Kind::Page, url};
     }
 
-    const QUrl url = QUrl::fromUserInput(trimmed);
+    // An address with its scheme written out is read as it stands: QUrl::fromUserInput
+    // would put "http://" before one it cannot parse ("http://http//a b").
+    static const QRegularExpression explicitScheme(QStringLiteral("^[A-Za-z][A-Za-z0-9+.-]*://"));
+    const QUrl url = explicitScheme.match(trimmed).hasMatch() ? QUrl(trimmed, QUrl::TolerantMode)
+                                                              : QUrl::fromUserInput(trimmed);
     if (!url.isValid() || !isPageScheme(url.scheme()))
         return {};
     if ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))

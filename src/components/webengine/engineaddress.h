@@ -20,8 +20,9 @@ struct Target
 
 // Windows drive paths ("C:\...", "file://C:\...", "file:///C:/...") become file: URLs of
 // the mapped path; "mailto:" goes to the desktop with blanks after the colon removed
-// ("mailto: info@host" is a mail address written with a space); anything else is read as
-// a user would type it (QUrl::fromUserInput).
+// ("mailto: info@host" is a mail address written with a space); an address with its
+// scheme written out ("http://...") must parse as it stands; anything else is read as a
+// user would type it (QUrl::fromUserInput).
 Target resolve(const QString &address);
 
 } // namespace EngineAddress

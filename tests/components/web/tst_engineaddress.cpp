@@ -46,6 +46,18 @@ void TestEngineAddress::resolve_data()
     QTest::newRow("unknown scheme") << "foo:bar" << Kind::Unusable << "";
     QTest::newRow("script") << "javascript:alert(1)" << Kind::Unusable << "";
     QTest::newRow("scheme only") << "http://" << Kind::Unusable << "";
+    // With its scheme written out, an address is read as it stands: never as a host
+    // named after the scheme ("http://http//a b").
+    QTest::newRow("blank in host") << "http://a b" << Kind::Unusable << "";
+    QTest::newRow("blank in host, with path") << "https://www.zarneth example/help.htm" << Kind::Unusable << "";
+    QTest::newRow("bad port") << "http://www.zarneth.example:port/" << Kind::Unusable << "";
+    QTest::newRow("bracket in host") << "http://[www.zarneth.example/" << Kind::Unusable << "";
+    QTest::newRow("blank in path") << "http://www.zarneth.example/a b" << Kind::Page
+                                   << "http://www.zarneth.example/a b";
+    QTest::newRow("scheme in capitals") << "HTTP://www.zarneth.example/" << Kind::Page
+                                        << "http://www.zarneth.example/";
+    QTest::newRow("host and port without scheme") << "localhost:8080/a" << Kind::Page
+                                                  << "http://localhost:8080/a";
 }
 
 void TestEngineAddress::resolve()
