@@ -1,0 +1,162 @@
+#include "browser/frmbrowser.h"
+#include "components/webbrowser.h"
+#include "components/webbrowserfactory.h"
+#include "loopbackhttpserver.h"
+#include "testdrives.h"
+
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QProgressBar>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString BusyCaption = QStringLiteral(
+        "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
+constexpr int LoadTimeout = 30000;
+// After a load ends, how long to watch that nothing more arrives.
+constexpr int QuietPeriod = 700;
+
+QByteArray titledPage(const QByteArray &title)
+{
+    return "<html><head><title>" + title + "</title></head><body><p>" + title + "</p></body></html>";
+}
+} // namespace
+
+// A browser window with the real engine, driven through its address box, against the
+// pages of a loopback server.
+class TestBrowserEngine : public QObject
+{
+    Q_OBJECT
+private slots:
+    void initTestCase();
+    void init();
+    void cleanup();
+
+    void slowPageShowsTheBusyCaptionWhileLoading();
+    void redirectPutsTheFinalAddressOnTop();
+    void sameAddressRewritesTheHistoryOnce();
+
+private:
+    // Types the address into the box and presses Enter.
+    void typeAndEnter(const QString &address);
+    bool loadEnded() const { return !m_window->timTimer->isActive(); }
+
+    LoopbackHttpServer m_server;
+    std::unique_ptr<TestDrives> m_drives;
+    std::unique_ptr<frmBrowser> m_window;
+};
+
+void TestBrowserEngine::initTestCase()
+{
+    QVERIFY(m_server.listen());
+    m_server.setPage("/a", titledPage("Page A"));
+    m_server.setPage("/b", titledPage("Page B"));
+    m_server.setPage("/slow", titledPage("Slow Page"), 1500);
+    m_server.setRedirect("/moved", m_server.url("/b").toString(), 302);
+    QVERIFY(WebBrowserFactory::warmUp());
+}
+
+void TestBrowserEngine::init()
+{
+    m_drives = std::make_unique<TestDrives>();
+    QVERIFY(m_drives->isValid());
+    m_window = std::make_unique<frmBrowser>(nullptr);
+    QVERIFY(m_window->brwWebBrowser);
+    m_window->resize(800, 600);
+    m_window->show();
+}
+
+void TestBrowserEngine::cleanup()
+{
+    m_window.reset();
+    m_drives.reset();
+}
+
+void TestBrowserEngine::typeAndEnter(const QString &address)
+{
+    m_window->cboAddress->setFocus();
+    m_window->cboAddress->lineEdit()->selectAll();
+    QTest::keyClicks(m_window->cboAddress, address);
+    QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
+}
+
+// While the server holds the page back, the caption asks for patience and the progress
+// bar shows; the page's title replaces the caption once it is there, the bar is hidden.
+void TestBrowserEngine::slowPageShowsTheBusyCaptionWhileLoading()
+{
+    QSignalSpy requests(&m_server, &LoopbackHttpServer::requestReceived);
+    QList<bool> barShownWhileLoading;
+    connect(m_window->brwWebBrowser, &WebBrowser::ProgressChange, m_window.get(),
+            [this, &barShownWhileLoading](qint32 progress, qint32 progressMax) {
+                if (progress > 0 && progress < progressMax)
+                    barShownWhileLoading.append(m_window->ProgressBar1->isVisible());
+            });
+    const QString address = m_server.url("/slow").toString();
+    typeAndEnter(address);
+
+    QTRY_VERIFY_WITH_TIMEOUT(requests.count() > 0, LoadTimeout);
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
+    QVERIFY(m_window->timTimer->isActive());
+
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Slow Page"));
+    QVERIFY(!m_window->ProgressBar1->isVisible());
+    QVERIFY(!barShownWhileLoading.isEmpty());
+    QVERIFY(!barShownWhileLoading.contains(false));
+    QCOMPARE(m_window->cboAddress->itemText(0), address);
+    QCOMPARE(m_window->cboAddress->currentText(), address);
+    QCOMPARE(m_window->Label6->text(), QStringLiteral("Done"));
+}
+
+// A redirect ends at another address: that one, not the one typed, goes to the top.
+void TestBrowserEngine::redirectPutsTheFinalAddressOnTop()
+{
+    typeAndEnter(m_server.url("/a").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+
+    typeAndEnter(m_server.url("/moved").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    QTest::qWait(QuietPeriod);
+
+    const QStringList history{m_window->cboAddress->itemText(0), m_window->cboAddress->itemText(1)};
+    QCOMPARE(history, (QStringList{m_server.url("/b").toString(), m_server.url("/a").toString()}));
+    QCOMPARE(m_window->cboAddress->count(), 2);
+    QCOMPARE(m_window->cboAddress->currentText(), m_server.url("/b").toString());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Page B"));
+}
+
+// The engine commits no new address when the one shown loads again; the history is
+// rewritten all the same, once.
+void TestBrowserEngine::sameAddressRewritesTheHistoryOnce()
+{
+    const QString address = m_server.url("/a").toString();
+    typeAndEnter(address);
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    typeAndEnter(m_server.url("/b").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    typeAndEnter(address);
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    QCOMPARE(m_window->cboAddress->itemText(0), address);
+
+    const int requests = m_server.requestCount("/a");
+    QSignalSpy inserted(m_window->cboAddress->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(m_window->cboAddress->model(), &QAbstractItemModel::rowsRemoved);
+    QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
+    QVERIFY(m_window->timTimer->isActive());
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    QTest::qWait(QuietPeriod);
+
+    QCOMPARE(m_server.requestCount("/a"), requests + 1);
+    QCOMPARE(inserted.count(), 1);
+    QCOMPARE(removed.count(), 1);
+    QCOMPARE(m_window->cboAddress->count(), 2);
+    QCOMPARE(m_window->cboAddress->itemText(0), address);
+    QCOMPARE(m_window->cboAddress->currentText(), address);
+}
+
+QTEST_MAIN(TestBrowserEngine)
+#include "tst_browserengine.moc"
