@@ -5,6 +5,7 @@
 
 #include "components/webbrowserfactory.h"
 
+#include "platform/cursorrest.h"
 #include "platform/datafolder.h"
 #include "platform/firststart.h"
 
@@ -22,6 +23,8 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Zarneth"));
     AppResources::load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
+    // An idle program stays idle: no cursor blinks on in a box nobody types into.
+    CursorRest cursorRest;
 
     // The splash comes first and alone; everything else follows from its handlers.
     frmsplash *splash = frmsplash::instance();
