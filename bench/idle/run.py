@@ -29,6 +29,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pellistobench import stop, write_start_page_file  # noqa: E402
+
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SETTLE = 25          # start-up, page load and the cursor's rest are over by then
 HELP_PAGE = ("c", "Program Files", "Zarneth", "Pellisto", "help.htm")
@@ -77,22 +80,6 @@ def measure(root, seconds):
 
 def engine_process_count(root):
     return len(tree_ticks(root)) - 1
-
-
-def stop(proc):
-    proc.terminate()
-    try:
-        proc.wait(10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-
-
-def write_start_page_file(drives, address):
-    folder = os.path.join(drives, "c", "Program Files", "Zarneth", "Pellisto")
-    os.makedirs(folder, exist_ok=True)
-    with open(os.path.join(folder, "default.rtf"), "w", encoding="ascii") as f:
-        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 %s\\par\n}\n" % address)
 
 
 def start_pellisto(bindir, drives, env):

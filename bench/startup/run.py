@@ -21,6 +21,9 @@ import tempfile
 import threading
 import time
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+from pellistobench import stop, write_start_page_file  # noqa: E402
+
 PAGE = b"""<!DOCTYPE html><html><head><title>Start page</title></head>
 <body onload="fetch('/loaded?'+Date.now())"><h1>Start page</h1><p>Loaded.</p></body></html>"""
 
@@ -69,23 +72,6 @@ def read_marks(proc, wanted, deadline):
         if len(parts) == 2 and parts[0] in wanted:
             marks[parts[0]] = int(parts[1])
     return marks
-
-
-def stop(proc):
-    proc.terminate()
-    try:
-        proc.wait(10)
-    except subprocess.TimeoutExpired:
-        proc.kill()
-        proc.wait()
-
-
-def write_start_page_file(drives, address):
-    folder = os.path.join(drives, "c", "Program Files", "Zarneth", "Pellisto")
-    os.makedirs(folder, exist_ok=True)
-    escaped = address.replace("\\", "\\\\").replace("{", "\\{").replace("}", "\\}")
-    with open(os.path.join(folder, "default.rtf"), "w", encoding="ascii") as f:
-        f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 %s\\par\n}\n" % escaped)
 
 
 def run_pellisto(bindir, server, env):

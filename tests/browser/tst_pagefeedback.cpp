@@ -1,5 +1,6 @@
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "eventcounter.h"
 #include "fakewebbrowser.h"
 
 #include <QLabel>
@@ -17,22 +18,6 @@ const QString BusyCaption = QStringLiteral(
         "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 
 using ProgressEvents = QList<QPair<qint32, qint32>>;
-
-// Counts the times a widget's title is written.
-class TitleChanges : public QObject
-{
-public:
-    explicit TitleChanges(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::WindowTitleChange)
-            ++count;
-        return false;
-    }
-};
 } // namespace
 
 Q_DECLARE_METATYPE(ProgressEvents)
@@ -140,7 +125,7 @@ void TestPageFeedback::busyCaptionIsWrittenOnce()
     FakeWebBrowser *fake = BrowserFixture::fakeOf(&window);
     fake->setBusy(true);
     fake->setLocationName(QStringLiteral("Example"));
-    TitleChanges changes(&window);
+    EventCounter changes(&window, QEvent::WindowTitleChange);
 
     for (int tick = 0; tick < 5; ++tick)
         window.timTimer_Timer();

@@ -1,3 +1,4 @@
+#include "eventcounter.h"
 #include "platform/cursorrest.h"
 
 #include <QGuiApplication>
@@ -9,22 +10,6 @@
 namespace {
 constexpr int RestMs = 300;
 constexpr int FlashTime = 400;
-
-// Counts the paint events a widget receives.
-class Paints : public QObject
-{
-public:
-    explicit Paints(QWidget *widget) { widget->installEventFilter(this); }
-    int count = 0;
-
-protected:
-    bool eventFilter(QObject *, QEvent *event) override
-    {
-        if (event->type() == QEvent::Paint)
-            ++count;
-        return false;
-    }
-};
 } // namespace
 
 // The text cursor stops blinking when the user leaves the keyboard and mouse alone, and
@@ -105,7 +90,7 @@ void TestCursorRest::restsAndWakes()
 
 void TestCursorRest::restingCursorPaintsNoMore()
 {
-    Paints paints(m_edit);
+    EventCounter paints(m_edit, QEvent::Paint);
     {
         // Long enough for a few blinks first.
         CursorRest rest(3 * FlashTime);
