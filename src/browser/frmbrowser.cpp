@@ -160,6 +160,7 @@ void frmBrowser::connectBrowser()
 {
     connect(brwWebBrowser, &WebBrowser::ProgressChange, this, &frmBrowser::brwWebBrowser_ProgressChange);
     connect(brwWebBrowser, &WebBrowser::StatusTextChange, this, &frmBrowser::brwWebBrowser_StatusTextChange);
+    connect(brwWebBrowser, &WebBrowser::TitleChange, this, &frmBrowser::brwWebBrowser_TitleChange);
     connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
     connect(brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
 }
@@ -340,8 +341,16 @@ void frmBrowser::brwWebBrowser_StatusTextChange(const QString &Text)
     Label6->setText(Text);
 }
 
+// The add-to-favorites window offers the page's title; this window's caption waits for
+// the navigation or the download to complete.
+void frmBrowser::brwWebBrowser_TitleChange(const QString &Text)
+{
+    frminternetshortcut::instance()->followPageTitle(Text);
+}
+
 void frmBrowser::brwWebBrowser_DownloadComplete()
 {
+    frminternetshortcut::instance()->followPageAddress(cboAddress->currentText());
     if (brwWebBrowser)
         setCaption(brwWebBrowser->LocationName());
 }

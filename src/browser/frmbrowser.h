@@ -61,6 +61,7 @@ public:
     void timTimer_Timer();
     void brwWebBrowser_ProgressChange(qint32 Progress, qint32 ProgressMax);
     void brwWebBrowser_StatusTextChange(const QString &Text);
+    void brwWebBrowser_TitleChange(const QString &Text);
     void brwWebBrowser_DownloadComplete();
     void brwWebBrowser_NavigateComplete2(const QString &URL);
 

@@ -1,9 +1,13 @@
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
 #include "eventcounter.h"
+#include "components/richtextbox.h"
 #include "fakewebbrowser.h"
+#include "favorites/frminternetshortcut.h"
 
+#include <QComboBox>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QProgressBar>
@@ -23,7 +27,7 @@ using ProgressEvents = QList<QPair<qint32, qint32>>;
 Q_DECLARE_METATYPE(ProgressEvents)
 
 // What a browser window shows of its component's work: the busy caption, the caption,
-// the status line and the progress bar.
+// the status line and the progress bar; and what it hands to the add-to-favorites window.
 class TestPageFeedback : public QObject
 {
     Q_OBJECT
@@ -39,6 +43,8 @@ private slots:
     void captionFollowsTheComponent_data();
     void captionFollowsTheComponent();
     void captionShowsTheTitleAsItIs();
+    void addToFavoritesFollowsThePage();
+    void lastWindowToReportWins();
 
 private:
     std::unique_ptr<BrowserFixture> m_fixture;
@@ -52,6 +58,7 @@ void TestPageFeedback::init()
 
 void TestPageFeedback::cleanup()
 {
+    delete frminternetshortcut::existing();
     m_fixture.reset();
 }
 
@@ -191,6 +198,56 @@ void TestPageFeedback::captionShowsTheTitleAsItIs()
     fake->setLocationName(title);
     fake->emitDownloadComplete();
     QCOMPARE(window.windowHandle()->title(), title);
+}
+
+// The title goes to the description at once; the address in the box goes to the address
+// fields when the download completes. The window is created for it, and not shown.
+void TestPageFeedback::addToFavoritesFollowsThePage()
+{
+    QMdiArea area;
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    QVERIFY(!frminternetshortcut::existing());
+
+    fake->emitTitle(QStringLiteral("Example Domain"));
+    frminternetshortcut *favorites = frminternetshortcut::existing();
+    QVERIFY(favorites);
+    QVERIFY(!favorites->isVisible());
+    QCOMPARE(favorites->Text2->text(), QStringLiteral("Example Domain"));
+    QCOMPARE(favorites->Text1->text(), QString());
+
+    // The box's text, whatever the component calls its address.
+    window->cboAddress->setEditText(QStringLiteral("www.example.com"));
+    fake->setLocationURL(QStringLiteral("http://www.example.com/"));
+    fake->emitDownloadComplete();
+    QCOMPARE(frminternetshortcut::existing(), favorites);
+    QCOMPARE(favorites->Text1->text(), QStringLiteral("www.example.com"));
+    QCOMPARE(favorites->RichTextBox1->Text(), QStringLiteral("www.example.com"));
+    QCOMPARE(favorites->Text2->text(), QStringLiteral("Example Domain"));
+    QVERIFY(!favorites->isVisible());
+}
+
+void TestPageFeedback::lastWindowToReportWins()
+{
+    QMdiArea area;
+    area.show();
+    frmBrowser *first = m_fixture->openInFrame(&area);
+    frmBrowser *second = m_fixture->openInFrame(&area);
+    BrowserFixture::fakeOf(first)->completeLoad(QStringLiteral("http://first.example/"), QStringLiteral("First"));
+    BrowserFixture::fakeOf(second)->completeLoad(QStringLiteral("http://second.example/"), QStringLiteral("Second"));
+
+    frminternetshortcut *favorites = frminternetshortcut::existing();
+    QVERIFY(favorites);
+    QCOMPARE(favorites->Text1->text(), QStringLiteral("http://second.example/"));
+    QCOMPARE(favorites->RichTextBox1->Text(), QStringLiteral("http://second.example/"));
+    QCOMPARE(favorites->Text2->text(), QStringLiteral("Second"));
+
+    // A title change alone in the first window changes the description only.
+    BrowserFixture::fakeOf(first)->emitTitle(QStringLiteral("First, renamed"));
+    QCOMPARE(favorites->Text2->text(), QStringLiteral("First, renamed"));
+    QCOMPARE(favorites->Text1->text(), QStringLiteral("http://second.example/"));
+    QCOMPARE(first->windowTitle(), QStringLiteral("First"));
 }
 
 QTEST_MAIN(TestPageFeedback)
