@@ -11,6 +11,7 @@
 #include "commands/helpcommands.h"
 #include "components/richtextbox.h"
 #include "favorites/frminternetshortcut.h"
+#include "platform/firststart.h"
 #include "platform/programstarter.h"
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
@@ -20,11 +21,13 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QPointer>
 #include <QSignalBlocker>
 
 namespace {
 QPointer<frmMain> s_instance;
+QString s_installFailure;
 
 const QString FrameCaption = QStringLiteral("Zarneth Pellisto");
 } // namespace
@@ -49,6 +52,20 @@ void frmMain::showFrame()
         frame->raise();
         frame->activateWindow();
     }
+    if (!s_installFailure.isEmpty()) {
+        auto *message = new QMessageBox(QMessageBox::Warning, FrameCaption, s_installFailure, QMessageBox::Ok, frame);
+        message->setObjectName(QStringLiteral("installFailedMessage"));
+        message->setAttribute(Qt::WA_DeleteOnClose);
+        message->open();
+        s_installFailure.clear();
+    }
+}
+
+void frmMain::tellInstallFailed(const QString &folder, const QString &reason)
+{
+    s_installFailure = QStringLiteral("The install folder %1 could not be laid out: %2.\n\n"
+                                      "The program opens all the same, without its start and help pages.")
+                           .arg(folder.isEmpty() ? QString::fromLatin1(FirstStart::InstallFolder) : folder, reason);
 }
 
 frmMain::frmMain(QWidget *parent)

@@ -28,6 +28,9 @@ public:
     // Shows the main window maximised, creating it first when needed; when it is
     // already shown, only brings it to the front.
     static void showFrame();
+    // The first start could not lay out the install folder: the next showFrame tells the
+    // user, once, naming the folder and the reason.
+    static void tellInstallFailed(const QString &folder, const QString &reason);
 
     ~frmMain() override;
 

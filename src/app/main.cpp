@@ -39,7 +39,9 @@ int main(int argc, char *argv[])
 
     // Lays out the install folder on first start; the first browser window reads its
     // start page from there once the splash closes.
-    FirstStart::ensureInstalled(DataFolder::path());
+    const FirstStart::Outcome install = FirstStart::ensureInstalled(DataFolder::path());
+    if (!install.installed)
+        frmMain::tellInstallFailed(install.folder, install.reason);
 
     const int result = app.exec();
     // Exit ends without closing any window: destroy what is left without close steps.

@@ -26,6 +26,7 @@
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMessageBox>
 #include <QStatusBar>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -106,6 +107,7 @@ private slots:
     void helpLinksDriveTheActiveBrowser_data();
     void helpLinksDriveTheActiveBrowser();
     void helpWindowInTheFrame();
+    void installFailureIsToldOnce();
 
 private:
     QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -695,6 +697,35 @@ void TestFrmMain::helpWindowInTheFrame()
     QCOMPARE(frmhelp::existing(), nullptr);
     QTRY_VERIFY(!closing);
     QCOMPARE(m_frame->mdiArea()->subWindowList().size(), 1);
+}
+
+
+void TestFrmMain::installFailureIsToldOnce()
+{
+    delete frmMain::existing();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    frmMain::tellInstallFailed(QStringLiteral("/drives/c/Program Files/Zarneth/Pellisto"),
+                               QStringLiteral("/drives/c is a file, not a folder"));
+    // The frame is told only when it shows, in front of it.
+    frmMain *frame = frmMain::instance();
+    QVERIFY(!frame->findChild<QMessageBox *>(QStringLiteral("installFailedMessage")));
+    frmMain::showFrame();
+    m_frame = frame;
+    QVERIFY(QTest::qWaitForWindowExposed(frame));
+    auto *message = frame->findChild<QMessageBox *>(QStringLiteral("installFailedMessage"));
+    QVERIFY(message);
+    QTRY_VERIFY(message->isVisible());
+    QVERIFY(message->text().contains(QStringLiteral("/drives/c/Program Files/Zarneth/Pellisto")));
+    QVERIFY(message->text().contains(QStringLiteral("/drives/c is a file, not a folder")));
+    QCOMPARE(message->icon(), QMessageBox::Warning);
+
+    frmMain::showFrame();
+    QCOMPARE(frame->findChildren<QMessageBox *>(QStringLiteral("installFailedMessage")).size(), 1);
+    message->accept();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(frame->findChildren<QMessageBox *>(QStringLiteral("installFailedMessage")).isEmpty());
+    frmMain::showFrame();
+    QVERIFY(frame->findChildren<QMessageBox *>(QStringLiteral("installFailedMessage")).isEmpty());
 }
 
 QTEST_MAIN(TestFrmMain)

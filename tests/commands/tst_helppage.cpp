@@ -36,7 +36,7 @@ void TestHelpPage::shippedHelpPageLoads()
 {
     TestDrives drives;
     QVERIFY(drives.isValid());
-    QVERIFY(FirstStart::ensureInstalled(DataFolder::path()));
+    QVERIFY(FirstStart::ensureInstalled(DataFolder::path()).installed);
     const QString file = DriveMapping::toHostPath(HelpPage);
     const QRegularExpressionMatch title = QRegularExpression(QStringLiteral("<title>([^<]+)</title>"))
                                               .match(QString::fromUtf8(TestDrives::readFile(file)));

@@ -396,6 +396,57 @@ private slots:
         QCOMPARE(window->Text1->text(), address);
     }
 
+    // The install folder is gone or a file stands in its place: the shortcut is saved,
+    // the favorites file is not and the user is told which and why; nothing is left in
+    // the way of the next try.
+    void installFolderUnusable_data()
+    {
+        QTest::addColumn<bool>("fileInItsPlace");
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("install folder missing") << false << "No such file or directory";
+        QTest::newRow("a file in the install folder's place") << true << "Not a directory";
+    }
+    void installFolderUnusable()
+    {
+        QFETCH(bool, fileInItsPlace);
+        QFETCH(QString, reason);
+        const QString description = QStringLiteral("Elsewhere");
+        const QString address = QStringLiteral("http://www.example.org/elsewhere");
+        QVERIFY(QDir(m_folders->install()).removeRecursively());
+        if (fileInItsPlace)
+            QVERIFY(m_folders->drives.writeFile(m_folders->install(), "not a folder"));
+        const QString maker = QFileInfo(m_folders->install()).absolutePath();
+        const QStringList besideBefore = FavoritesFolders::entries(maker);
+
+        frminternetshortcut *window = shownWindow();
+        QVERIFY(window);
+        window->followPageAddress(address);
+        window->followPageTitle(description);
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+
+        QTRY_VERIFY(!messageOf(window).isEmpty());
+        const QString message = messageOf(window);
+        QVERIFY2(message.contains(m_folders->favoritesFile(description) + QStringLiteral(": ")), qPrintable(message));
+        QVERIFY2(message.contains(reason), qPrintable(message));
+        QVERIFY2(!message.contains(QStringLiteral(".url")), qPrintable(message));
+        QCOMPARE(TestDrives::readFile(m_folders->shortcutFile(description)), InternetShortcut::fileContent(address));
+        QCOMPARE(FavoritesFolders::entries(maker), besideBefore);
+        if (fileInItsPlace)
+            QCOMPARE(TestDrives::readFile(m_folders->install()), QByteArray("not a folder"));
+        else
+            QVERIFY(!QFileInfo::exists(m_folders->install()));
+
+        dismissMessage(window);
+        QTRY_COMPARE(messageOf(window), QString());
+        QCOMPARE(frminternetshortcut::existing(), window);
+        if (fileInItsPlace)
+            QVERIFY(QFile::remove(m_folders->install()));
+        QVERIFY(QDir().mkpath(m_folders->install()));
+        QTest::mouseClick(window->Command1, Qt::LeftButton);
+        QTRY_VERIFY(!frminternetshortcut::existing());
+        QCOMPARE(TestDrives::readFile(m_folders->favoritesFile(description)), address.toUtf8());
+    }
+
     void singleInstanceAcrossEntries()
     {
         QVERIFY(!frminternetshortcut::existing());

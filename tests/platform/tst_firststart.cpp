@@ -1,6 +1,8 @@
 #include "platform/datafolder.h"
 #include "platform/firststart.h"
 #include "platform/shellfolder.h"
+#include "filesizelimit.h"
+#include "readonlyfolder.h"
 #include "testdrives.h"
 
 #include <QDir>
@@ -150,10 +152,10 @@ private slots:
     {
         QFETCH(bool, loginKnown);
         if (loginKnown) {
-            QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+            QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
         } else {
             const int result = runWithoutLoginName([this] {
-                const bool installed = FirstStart::ensureInstalled(m_data->path());
+                const bool installed = FirstStart::ensureInstalled(m_data->path()).installed;
                 const bool favoritesUnknown = ShellFolder::windowsPath(ShellFolder::Favorites).isEmpty()
                                               && ShellFolder::path(ShellFolder::Favorites).isEmpty();
                 return (installed ? 0 : 1) | (favoritesUnknown ? 0 : 2);
@@ -182,12 +184,12 @@ private slots:
 
     void laterStartsTouchNothing()
     {
-        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
         QVERIFY(QFile::remove(installHost() + QStringLiteral("/help.htm")));
         QVERIFY(m_drives->writeFile(installHost() + QStringLiteral("/default.rtf"), "the user's page"));
         QVERIFY(QDir(favoritesHost()).removeRecursively());
 
-        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
         QVERIFY(!QFileInfo::exists(installHost() + QStringLiteral("/help.htm")));
         QCOMPARE(TestDrives::readFile(installHost() + QStringLiteral("/default.rtf")), QByteArray("the user's page"));
         QVERIFY(!QFileInfo::exists(favoritesHost()));
@@ -205,7 +207,7 @@ private slots:
         QFETCH(QString, existing);
         const QString folder = m_drives->root() + QStringLiteral("/c/") + existing;
         QVERIFY(QDir().mkpath(folder));
-        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
         QVERIFY(QDir(folder).isEmpty(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot));
         QVERIFY(!QFileInfo::exists(favoritesHost()));
     }
@@ -214,20 +216,27 @@ private slots:
     {
         QTest::addColumn<QString>("missingDataFile"); // "" for none
         QTest::addColumn<bool>("installIsAFile");
-        QTest::newRow("data folder lacks help.rtf") << "help.rtf" << false;
-        QTest::newRow("data folder lacks default.rtf") << "default.rtf" << false;
-        QTest::newRow("install path is a file") << "" << true;
+        QTest::addColumn<QString>("reason"); // part of what the user is told
+        QTest::newRow("data folder lacks help.rtf") << "help.rtf" << false << "No such file";
+        QTest::newRow("data folder lacks default.rtf") << "default.rtf" << false << "No such file";
+        QTest::newRow("install path is a file") << "" << true << "a file has its name";
     }
     void failsCleanly()
     {
         QFETCH(QString, missingDataFile);
         QFETCH(bool, installIsAFile);
+        QFETCH(QString, reason);
         if (!missingDataFile.isEmpty())
             QVERIFY(QFile::remove(m_data->filePath(missingDataFile)));
         if (installIsAFile)
             QVERIFY(m_drives->writeFile(installHost(), "x"));
 
-        QVERIFY(!FirstStart::ensureInstalled(m_data->path()));
+        const FirstStart::Outcome outcome = FirstStart::ensureInstalled(m_data->path());
+        QVERIFY(!outcome.installed);
+        QCOMPARE(outcome.folder, installHost());
+        QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+        if (!missingDataFile.isEmpty())
+            QVERIFY2(outcome.reason.contains(missingDataFile), qPrintable(outcome.reason));
         QCOMPARE(QFileInfo(installHost()).isFile(), installIsAFile);
         QCOMPARE(installSiblings(),
                  installIsAFile ? QStringList({"Pellisto"}) : QStringList());
@@ -237,8 +246,94 @@ private slots:
         QFile file(m_data->filePath(missingDataFile));
         QVERIFY(file.open(QIODevice::WriteOnly));
         file.close();
-        QVERIFY(FirstStart::ensureInstalled(m_data->path()));
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
         QVERIFY(QFileInfo::exists(installHost() + QLatin1Char('/') + missingDataFile));
+    }
+
+    // The install folder cannot be made at all: the user is told which folder and why,
+    // and nothing is left half made.
+    void tellsWhyTheInstallFolderCannotBeMade_data()
+    {
+        QTest::addColumn<QString>("blocker"); // "file:" a file at that path below C:, "readonly:" that folder, "full" a full disk
+        QTest::addColumn<QString>("reason");
+        QTest::newRow("a file in the maker's folder's place") << "file:Program Files/Zarneth" << "Zarneth is a file, not a folder";
+        QTest::newRow("a file in the drive's place") << "file:" << "/c is a file, not a folder";
+        QTest::newRow("drive folder read-only") << "readonly:" << "Program Files";
+        QTest::newRow("disk full while copying") << "full" << "Pellisto/help.htm: File too large";
+    }
+    void tellsWhyTheInstallFolderCannotBeMade()
+    {
+        QFETCH(QString, blocker);
+        QFETCH(QString, reason);
+        const QString drive = m_drives->root() + QStringLiteral("/c");
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        std::unique_ptr<FileSizeLimit> limit;
+        if (blocker.startsWith(QLatin1String("file:"))) {
+            const QString file = blocker.mid(5).isEmpty() ? drive : drive + QLatin1Char('/') + blocker.mid(5);
+            QVERIFY(QDir().mkpath(QFileInfo(file).absolutePath()));
+            QVERIFY(!QFileInfo::exists(file) || QDir(file).removeRecursively());
+            QVERIFY(m_drives->writeFile(file, "not a folder"));
+        } else if (blocker == QLatin1String("readonly:")) {
+            QVERIFY(QDir().mkpath(drive));
+            readOnly = std::make_unique<ReadOnlyFolder>(drive);
+            if (!readOnly->isReadOnly())
+                QSKIP("this system does not let a folder be made read-only");
+        } else {
+            // The lock file and the small files fit; help.htm does not.
+            QFile big(m_data->filePath(QStringLiteral("help.htm")));
+            QVERIFY(big.open(QIODevice::WriteOnly));
+            QVERIFY(big.write(QByteArray(64 * 1024, 'h')) == 64 * 1024);
+            big.close();
+            limit = std::make_unique<FileSizeLimit>(4096);
+            QVERIFY(limit->isValid());
+        }
+
+        const FirstStart::Outcome outcome = FirstStart::ensureInstalled(m_data->path());
+        limit.reset();
+        QVERIFY(!outcome.installed);
+        QCOMPARE(outcome.folder, installHost());
+        QVERIFY2(outcome.reason.contains(reason), qPrintable(outcome.reason));
+        QVERIFY(!QFileInfo::exists(installHost()));
+        if (QFileInfo(QFileInfo(installHost()).absolutePath()).isDir())
+            QCOMPARE(installSiblings(), QStringList());
+        readOnly.reset();
+
+        // Once the way is clear, the next start lays it out.
+        if (blocker.startsWith(QLatin1String("file:")))
+            QVERIFY(QFile::remove(blocker.mid(5).isEmpty() ? drive : drive + QLatin1Char('/') + blocker.mid(5)));
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
+        QCOMPARE(QDir(installHost()).entryList(QDir::Files), QStringList({"default.rtf", "help.htm", "help.rtf"}));
+    }
+
+    // A first start killed while it filled the install folder leaves its staging folder
+    // with partial copies; the next start clears it, whether or not the install folder
+    // exists by then.
+    void leftoversOfAKilledFirstStartAreCleared_data()
+    {
+        QTest::addColumn<bool>("installed");
+        QTest::newRow("install folder never made") << false;
+        QTest::newRow("install folder made by a later start") << true;
+    }
+    void leftoversOfAKilledFirstStartAreCleared()
+    {
+        QFETCH(bool, installed);
+        if (installed)
+            QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
+        const QString parent = QFileInfo(installHost()).absolutePath();
+        for (const char *name : {".pellisto-install-a1B2c3", ".pellisto-install-Zz9y8X"}) {
+            QVERIFY(m_drives->writeFile(parent + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("/help.htm"), "cut o"));
+            QVERIFY(m_drives->writeFile(parent + QLatin1Char('/') + QLatin1String(name) + QStringLiteral("/.help.rtf.XyZ123"), "partial"));
+        }
+        // Not the program's: kept.
+        QVERIFY(m_drives->writeFile(parent + QStringLiteral("/.pellisto-install-notes.txt"), "a file"));
+        QVERIFY(QDir().mkpath(parent + QStringLiteral("/Other")));
+
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
+        QCOMPARE(installSiblings(), QStringList({".pellisto-install-notes.txt", "Other", "Pellisto"}));
+        for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
+            const QString file = QString::fromLatin1(name);
+            QCOMPARE(TestDrives::readFile(installHost() + QLatin1Char('/') + file), TestDrives::readFile(m_data->filePath(file)));
+        }
     }
 
     void installsFromTheProgramsDataFolder()
@@ -246,7 +341,7 @@ private slots:
         const QString data = DataFolder::path();
         if (!QFileInfo::exists(data + QStringLiteral("/help.htm")))
             QSKIP("the program's data folder is not found from here");
-        QVERIFY(FirstStart::ensureInstalled(data));
+        QVERIFY(FirstStart::ensureInstalled(data).installed);
         // The start page file names the local help page.
         QVERIFY(TestDrives::readFile(installHost() + QStringLiteral("/default.rtf")).contains("help.htm"));
         QVERIFY(QFileInfo::exists(installHost() + QStringLiteral("/help.htm")));

@@ -336,6 +336,7 @@ void TestFrmpreferences::failedSaveIsReported_data()
     QTest::newRow("install folder missing") << "missing folder" << "No such file or directory";
     QTest::newRow("a folder of that name") << "folder" << "A folder has that name";
     QTest::newRow("disk full") << "size limit" << "File too large";
+    QTest::newRow("a file in the install folder's place") << "file for folder" << "Not a directory";
 }
 
 // The user is told which file and why; the old file and the box's text stay.
@@ -344,11 +345,14 @@ void TestFrmpreferences::failedSaveIsReported()
     QFETCH(QString, blocker);
     QFETCH(QString, reason);
     const QString file = m_drives->hostPath(SearchPage);
+    const QString install = QFileInfo(file).absolutePath();
     const QByteArray old = "{\\rtf1\\ansi http://old.example/\\par}";
     if (blocker == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(file));
     else if (blocker == QLatin1String("size limit"))
         QVERIFY(m_drives->writeFile(SearchPage, old));
+    else if (blocker == QLatin1String("file for folder"))
+        QVERIFY(m_drives->writeFile(install, old));
 
     Frmpreferences::showPreferences();
     Frmpreferences *window = Frmpreferences::existing();
@@ -379,9 +383,15 @@ void TestFrmpreferences::failedSaveIsReported()
         QVERIFY(!QFileInfo::exists(m_drives->hostPath(InstallFolder)));
     else if (blocker == QLatin1String("folder"))
         QVERIFY(QFileInfo(file).isDir());
+    else if (blocker == QLatin1String("file for folder"))
+        QCOMPARE(TestDrives::readFile(install), old);
     else
         QCOMPARE(TestDrives::readFile(file), old);
-    if (blocker != QLatin1String("missing folder")) {
+    if (blocker == QLatin1String("file for folder")) {
+        // Nothing was written beside it either.
+        QCOMPARE(QDir(QFileInfo(install).absolutePath()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList{QStringLiteral("Pellisto")});
+    } else if (blocker != QLatin1String("missing folder")) {
         QCOMPARE(QDir(m_drives->hostPath(InstallFolder)).entryList(QDir::Files | QDir::Hidden),
                  blocker == QLatin1String("folder") ? QStringList() : QStringList{QStringLiteral("search.rtf")});
     }
@@ -391,7 +401,9 @@ void TestFrmpreferences::failedSaveIsReported()
     QTRY_VERIFY(!window->findChild<QMessageBox *>());
     if (blocker == QLatin1String("folder"))
         QVERIFY(QDir(file).removeRecursively());
-    else
+    else if (blocker == QLatin1String("file for folder"))
+        QVERIFY(QFile::remove(install));
+    if (blocker != QLatin1String("folder"))
         QVERIFY(QDir().mkpath(m_drives->hostPath(InstallFolder)));
     QTest::mouseClick(window->Command14, Qt::LeftButton);
     QCOMPARE(pageAddressIn(SearchPage), address);
