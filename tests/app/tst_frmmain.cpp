@@ -12,6 +12,7 @@
 #include "platform/twips.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
+#include "filedialoganswerer.h"
 #include "testdrives.h"
 
 #include <QApplication>
@@ -578,15 +579,9 @@ void TestFrmMain::runStartsChosenPath()
     script.close();
     QVERIFY(script.setPermissions(script.permissions() | QFile::ExeOwner));
 
-    QTimer::singleShot(0, this, [&] {
-        auto *dialog = qobject_cast<QFileDialog *>(QApplication::activeModalWidget());
-        if (!dialog)
-            return;
-        dialog->setDirectory(folder);
-        dialog->selectFile(program);
-        static_cast<QDialog *>(dialog)->accept(); // the Open button's path
-    });
+    FileDialogAnswerer answer(program);
     item("mnufilechay")->trigger();
+    QCOMPARE(answer.answered, 1);
     QCOMPARE(m_frame->CMDialog1()->FileName(), program);
     QTRY_VERIFY(QFile::exists(marker));
 }
