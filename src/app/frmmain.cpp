@@ -7,6 +7,7 @@
 #include "mdiworkspace.h"
 
 #include "browser/frmbrowser.h"
+#include "commands/favoritescommands.h"
 #include "commands/gocommands.h"
 #include "commands/helpcommands.h"
 #include "components/richtextbox.h"
@@ -94,6 +95,7 @@ frmMain::frmMain(QWidget *parent)
 
     m_goCommands = new GoCommands(*this, this);
     m_helpCommands = new HelpCommands(*this, this);
+    m_favoritesCommands = new FavoritesCommands(*this, this);
     buildMenus();
 }
 
@@ -163,9 +165,13 @@ void frmMain::buildMenus()
             &QAction::triggered, this, &frmMain::mnufileaddtofavorites_Click);
     addItem(favorites, "mnufilesavewebpage", QStringLiteral("Add Web Page To Local Drive"));
     favorites->addSeparator();
-    addItem(favorites, "mnufavoriteszarnethfavorites", QStringLiteral("Launch Olvane Favorites"));
-    addItem(favorites, "mnufileopenfavorites", QStringLiteral("Launch Internet Explorer Favorites "));
-    addItem(favorites, "mnufileopenweblocaldrivewebpage", QStringLiteral("Launch Web Page From Local Drive"));
+    connect(addItem(favorites, "mnufavoriteszarnethfavorites", QStringLiteral("Launch Olvane Favorites")),
+            &QAction::triggered, m_favoritesCommands, &FavoritesCommands::mnufavoriteszarnethfavorites_Click);
+    connect(addItem(favorites, "mnufileopenfavorites", QStringLiteral("Launch Internet Explorer Favorites ")),
+            &QAction::triggered, m_favoritesCommands, &FavoritesCommands::mnufileopenfavorites_Click);
+    connect(addItem(favorites, "mnufileopenweblocaldrivewebpage",
+                    QStringLiteral("Launch Web Page From Local Drive")),
+            &QAction::triggered, m_favoritesCommands, &FavoritesCommands::mnufileopenweblocaldrivewebpage_Click);
 
     QMenu *go = addMenu("mnugo", QStringLiteral("&Go"));
     connect(addItem(go, "mnugosau", QStringLiteral("&Back")), &QAction::triggered, m_goCommands,

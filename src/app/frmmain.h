@@ -7,6 +7,7 @@
 #include <QMetaObject>
 
 class FrameStatusBar;
+class FavoritesCommands;
 class GoCommands;
 class HelpCommands;
 class MdiWorkspace;
@@ -85,4 +86,5 @@ private:
     RichTextBox *m_richTextBox5 = nullptr;
     GoCommands *m_goCommands = nullptr;
     HelpCommands *m_helpCommands = nullptr;
+    FavoritesCommands *m_favoritesCommands = nullptr;
 };

@@ -92,6 +92,8 @@ private slots:
     void closeClosesActiveChild();
     void addWebPageDoesNothing();
     void addToFavoritesShowsTheOneWindow();
+    void favoritesLaunchersAskForAFile_data();
+    void favoritesLaunchersAskForAFile();
     void windowMenuListsChildren();
     void titleShowsMaximisedChild();
     void tile_data();
@@ -355,6 +357,28 @@ void TestFrmMain::addToFavoritesShowsTheOneWindow()
     QCOMPARE(frminternetshortcut::existing(), loaded);
     QCOMPARE(loaded->Text2->text(), QStringLiteral("A page"));
     delete loaded;
+}
+
+void TestFrmMain::favoritesLaunchersAskForAFile_data()
+{
+    QTest::addColumn<QString>("item");
+    QTest::addColumn<QString>("firstFilter");
+    QTest::newRow("Launch Olvane Favorites") << "mnufavoriteszarnethfavorites"
+                                             << "Zarneth Favorites *.favorites (*.favorites)";
+    QTest::newRow("Launch Internet Explorer Favorites") << "mnufileopenfavorites" << "Internet Shortcut *.url (*.url)";
+    QTest::newRow("Launch Web Page From Local Drive") << "mnufileopenweblocaldrivewebpage" << "HTML *.html (*.html)";
+}
+
+// Each launcher asks for its kind of file in the main window's dialog.
+void TestFrmMain::favoritesLaunchersAskForAFile()
+{
+    QFETCH(QString, item);
+    QFETCH(QString, firstFilter);
+    FileDialogAnswerer cancel;
+    m_frame->findChild<QAction *>(item)->trigger();
+    QCOMPARE(cancel.answered, 1);
+    QCOMPARE(cancel.selectedNameFilter, firstFilter);
+    QCOMPARE(m_frame->CMDialog1()->FileName(), QString());
 }
 
 void TestFrmMain::addWebPageDoesNothing()

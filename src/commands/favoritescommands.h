@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QObject>
+
+class CommandHost;
+
+// The Favorites menu's launchers: each lets the user pick a file in the main window's
+// file dialog and sends the active browser window to the address the file gives, without
+// writing its address box (the box follows when the page has loaded). With no browser
+// window active the dialog is still shown, and nothing is navigated.
+class FavoritesCommands : public QObject
+{
+    Q_OBJECT
+public:
+    explicit FavoritesCommands(CommandHost &host, QObject *parent = nullptr);
+
+    // A favorites file (.favorites): its whole text is the address, less line breaks at
+    // its end. The clipboard ends holding the address.
+    void mnufavoriteszarnethfavorites_Click();
+    // An Internet shortcut file (.url): the URL of its [InternetShortcut] section. The
+    // file is first copied to the shortcut copy for the maker's word processor. The
+    // clipboard ends holding the address.
+    void mnufileopenfavorites_Click();
+    // Any local file: its path, unchanged, is the address.
+    void mnufileopenweblocaldrivewebpage_Click();
+
+    static const QString FavoritesFilter;
+    static const QString ShortcutFilter;
+    static const QString LocalPageFilter;
+
+private:
+    // The main window's file dialog with its name cleared and this filter: the picked
+    // file, or "" when the user cancelled.
+    QString askForFile(const QString &filter);
+
+    CommandHost &m_host;
+};

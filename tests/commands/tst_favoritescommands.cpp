@@ -1,0 +1,385 @@
+#include "browser/frmbrowser.h"
+#include "browserfixture.h"
+#include "commands/favoritescommands.h"
+#include "commands/frmhelp.h"
+#include "components/commondialog.h"
+#include "components/richtextbox.h"
+#include "fakewebbrowser.h"
+#include "favorites/frminternetshortcut.h"
+#include "favorites/internetshortcut.h"
+#include "filedialoganswerer.h"
+#include "hoststandin.h"
+#include "platform/shellfolder.h"
+
+#include <QClipboard>
+#include <QComboBox>
+#include <QDir>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QtTest>
+
+#include <memory>
+
+namespace {
+const QString Typed = QStringLiteral("typed but not sent");
+const QString ClipboardBefore = QStringLiteral("on the clipboard before");
+const QString InstallFolder = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto");
+const QString DruvikFolder = QStringLiteral("C:\\Program Files\\Zarneth\\Druvik");
+const QString ShortcutCopy = DruvikFolder + QStringLiteral("\\url.txt");
+
+using Command = void (FavoritesCommands::*)();
+const Command Launchers[] = {
+    &FavoritesCommands::mnufavoriteszarnethfavorites_Click,
+    &FavoritesCommands::mnufileopenfavorites_Click,
+    &FavoritesCommands::mnufileopenweblocaldrivewebpage_Click,
+};
+} // namespace
+
+// The Favorites menu's launchers on the main window's active browser window.
+class TestFavoritesCommands : public QObject
+{
+    Q_OBJECT
+private slots:
+    void init();
+    void cleanup();
+
+    void cancelledDialogs_data();
+    void cancelledDialogs();
+    void savedFavoriteLaunches_data();
+    void savedFavoriteLaunches();
+    void favoritesFileText_data();
+    void favoritesFileText();
+    void shortcutFiles_data();
+    void shortcutFiles();
+    void shortcutCopy_data();
+    void shortcutCopy();
+    void localPageWithBlanks();
+    void withoutABrowserWindow_data();
+    void withoutABrowserWindow();
+
+private:
+    // A browser window that has loaded its start page: its busy timer off, the user's
+    // text in its address box, nothing asked of its engine yet.
+    frmBrowser *openBrowserWindow();
+    // Runs a launcher while the file dialog is answered with path ("" cancels); false
+    // when no file dialog came up.
+    bool launch(Command command, const QString &path, FileDialogAnswerer **answer = nullptr);
+    // A file in the test's own folder; its host path.
+    QString writeFile(const QString &name, const QByteArray &content) const;
+    // The launched address state of a window: what it navigated to, the clipboard, its
+    // busy timer, and its address box unchanged.
+    void verifyLaunched(frmBrowser *window, const QString &address) const;
+    void verifyNothingLaunched(frmBrowser *window) const;
+
+    std::unique_ptr<BrowserFixture> m_fixture;
+    std::unique_ptr<HostStandIn> m_host;
+    std::unique_ptr<FavoritesCommands> m_commands;
+    std::unique_ptr<QTemporaryDir> m_files;
+    std::unique_ptr<FileDialogAnswerer> m_answer;
+};
+
+void TestFavoritesCommands::init()
+{
+    m_fixture = std::make_unique<BrowserFixture>();
+    QVERIFY(m_fixture->isValid());
+    m_files = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_files->isValid());
+    QVERIFY(QDir().mkpath(m_fixture->drives.hostPath(InstallFolder)));
+    QVERIFY(QDir().mkpath(m_fixture->drives.hostPath(DruvikFolder)));
+    m_host = std::make_unique<HostStandIn>();
+    m_host->show();
+    QVERIFY(QTest::qWaitForWindowActive(m_host.get()));
+    m_commands = std::make_unique<FavoritesCommands>(*m_host);
+    QGuiApplication::clipboard()->setText(ClipboardBefore);
+}
+
+void TestFavoritesCommands::cleanup()
+{
+    delete frminternetshortcut::existing();
+    m_answer.reset();
+    m_commands.reset();
+    m_host.reset();
+    m_files.reset();
+    m_fixture.reset();
+}
+
+frmBrowser *TestFavoritesCommands::openBrowserWindow()
+{
+    frmBrowser *window = BrowserFixture::openInFrame(m_host->mdiArea);
+    BrowserFixture::fakeOf(window)->clearCalls();
+    window->timTimer->stop();
+    window->cboAddress->setEditText(Typed);
+    return window;
+}
+
+bool TestFavoritesCommands::launch(Command command, const QString &path, FileDialogAnswerer **answer)
+{
+    m_answer = std::make_unique<FileDialogAnswerer>(path);
+    (m_commands.get()->*command)();
+    if (answer)
+        *answer = m_answer.get();
+    return m_answer->answered == 1;
+}
+
+QString TestFavoritesCommands::writeFile(const QString &name, const QByteArray &content) const
+{
+    const QString path = m_files->filePath(name);
+    return m_fixture->drives.writeFile(path, content) ? path : QString();
+}
+
+void TestFavoritesCommands::verifyLaunched(frmBrowser *window, const QString &address) const
+{
+    QCOMPARE(BrowserFixture::fakeOf(window)->callLog(), QStringList {"Navigate"});
+    QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(), QStringList {address});
+    QVERIFY(window->timTimer->isActive());
+    QCOMPARE(window->cboAddress->currentText(), Typed);
+}
+
+void TestFavoritesCommands::verifyNothingLaunched(frmBrowser *window) const
+{
+    QCOMPARE(BrowserFixture::fakeOf(window)->callLog(), QStringList());
+    QVERIFY(!window->timTimer->isActive());
+    QCOMPARE(window->cboAddress->currentText(), Typed);
+    QCOMPARE(QGuiApplication::clipboard()->text(), ClipboardBefore);
+}
+
+void TestFavoritesCommands::cancelledDialogs_data()
+{
+    QTest::addColumn<int>("launcher");
+    QTest::addColumn<QString>("filter");
+    QTest::addColumn<QStringList>("shownFilters");
+    QTest::newRow("Launch Olvane Favorites") << 0 << "Zarneth Favorites *.favorites|*.favorites"
+                                             << QStringList {"Zarneth Favorites *.favorites (*.favorites)"};
+    QTest::newRow("Launch Internet Explorer Favorites")
+        << 1 << "Internet Shortcut *.url|*.url" << QStringList {"Internet Shortcut *.url (*.url)"};
+    QTest::newRow("Launch Web Page From Local Drive")
+        << 2
+        << "HTML *.html|*.html|HTM *.htm|*.htm|Text *.txt|*.txt|Doc *.doc|*.doc|"
+           "GIF *.gif|*.gif|JPEG *.jpeg|*.jpeg|RTF *.rtf|*.rtf|All Files (*.*)|*.*|"
+        << QStringList {"HTML *.html (*.html)", "HTM *.htm (*.htm)",  "Text *.txt (*.txt)",
+                        "Doc *.doc (*.doc)",    "GIF *.gif (*.gif)",  "JPEG *.jpeg (*.jpeg)",
+                        "RTF *.rtf (*.rtf)",    "All Files (*.*) (*)"};
+}
+
+// Each dialog offers its file types, the first selected; cancelling navigates nowhere,
+// keeps the clipboard and makes no shortcut copy.
+void TestFavoritesCommands::cancelledDialogs()
+{
+    QFETCH(int, launcher);
+    QFETCH(QString, filter);
+    QFETCH(QStringList, shownFilters);
+    frmBrowser *window = openBrowserWindow();
+    window->RichTextBox3->setText(QStringLiteral("left over"));
+    m_host->CMDialog1()->setFileName(QStringLiteral("/left/over.url"));
+
+    FileDialogAnswerer *answer = nullptr;
+    QVERIFY(launch(Launchers[launcher], QString(), &answer));
+
+    QCOMPARE(answer->nameFilters, shownFilters);
+    QCOMPARE(answer->selectedNameFilter, shownFilters.constFirst());
+    QCOMPARE(m_host->CMDialog1()->Filter(), filter);
+    QCOMPARE(m_host->CMDialog1()->FileName(), QString());
+    verifyNothingLaunched(window);
+    QVERIFY(!QFile::exists(m_fixture->drives.hostPath(ShortcutCopy)));
+}
+
+void TestFavoritesCommands::savedFavoriteLaunches_data()
+{
+    QTest::addColumn<bool>("shortcut"); // else the favorites file
+    QTest::addColumn<QString>("address");
+    QTest::newRow("favorites file") << false << "http://www.example.org/a page?q=1&r=2";
+    QTest::newRow("shortcut file") << true << "http://www.example.org/a page?q=1&r=2";
+    QTest::newRow("favorites file, non-ASCII")
+        << false << QStringLiteral("http://b\u00fccher.example/\u4f8b");
+    QTest::newRow("shortcut file, non-ASCII") << true << QStringLiteral("http://b\u00fccher.example/\u4f8b");
+}
+
+// A favorite saved by the add-to-favorites window sends the window to the saved address;
+// the clipboard then holds it.
+void TestFavoritesCommands::savedFavoriteLaunches()
+{
+    QFETCH(bool, shortcut);
+    QFETCH(QString, address);
+    const QString favorites = m_fixture->drives.hostPath(ShellFolder::windowsPath(ShellFolder::Favorites));
+    QVERIFY(QDir().mkpath(favorites));
+    frminternetshortcut::showWindow();
+    frminternetshortcut *saver = frminternetshortcut::existing();
+    saver->followPageAddress(address);
+    saver->followPageTitle(QStringLiteral("Saved page"));
+    QTest::mouseClick(saver->Command1, Qt::LeftButton);
+    QVERIFY(!frminternetshortcut::existing());
+    const QString file = shortcut ? favorites + QStringLiteral("/Saved page.url")
+                                  : m_fixture->drives.hostPath(InstallFolder)
+                                        + QStringLiteral("/Saved page.favorites");
+    QVERIFY(QFile::exists(file));
+
+    frmBrowser *window = openBrowserWindow();
+    QVERIFY(launch(Launchers[shortcut ? 1 : 0], file));
+
+    verifyLaunched(window, address);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
+    if (!shortcut) {
+        QCOMPARE(window->Combo3->currentText(), address);
+        QCOMPARE(window->RichTextBox3->Text(), address);
+    }
+}
+
+void TestFavoritesCommands::favoritesFileText_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("address"); // "" when nothing is launched
+    QTest::newRow("CR LF at the end") << QByteArray("http://x.example/\r\n") << "http://x.example/";
+    QTest::newRow("LF at the end") << QByteArray("http://x.example/\n") << "http://x.example/";
+    QTest::newRow("two line breaks") << QByteArray("http://x.example/\r\n\r\n") << "http://x.example/";
+    QTest::newRow("blanks kept") << QByteArray(" http://x.example/ ") << " http://x.example/ ";
+    QTest::newRow("Windows-1252 text")
+        << QByteArray("C:\\Caf\xe9\\menu.htm") << QStringLiteral("C:\\Caf\u00e9\\menu.htm");
+    QTest::newRow("empty file") << QByteArray() << "";
+    QTest::newRow("line break only") << QByteArray("\r\n") << "";
+}
+
+// A favorites file edited by hand: a line break at its end is not part of the address; a
+// file with no address launches nothing.
+void TestFavoritesCommands::favoritesFileText()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, address);
+    frmBrowser *window = openBrowserWindow();
+    QVERIFY(launch(Launchers[0], writeFile(QStringLiteral("by hand.favorites"), content)));
+    if (address.isEmpty()) {
+        verifyNothingLaunched(window);
+        return;
+    }
+    verifyLaunched(window, address);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
+}
+
+void TestFavoritesCommands::shortcutFiles_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("address"); // "" when nothing is launched
+    QTest::newRow("[DEFAULT] section first") << QByteArray(
+        "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nURL=http://page.example/\r\n")
+                                             << "http://page.example/";
+    QTest::newRow("LF only") << QByteArray("[InternetShortcut]\nURL=http://lf.example/\nIconIndex=0\n")
+                             << "http://lf.example/";
+    QTest::newRow("no URL value") << QByteArray("[InternetShortcut]\r\nIDList=\r\n") << "";
+    QTest::newRow("not a shortcut") << QByteArray("<html><body>saved page</body></html>") << "";
+}
+
+void TestFavoritesCommands::shortcutFiles()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, address);
+    frmBrowser *window = openBrowserWindow();
+    QVERIFY(launch(Launchers[1], writeFile(QStringLiteral("picked.url"), content)));
+    // The copy is made whatever the file gives.
+    QCOMPARE(TestDrives::readFile(m_fixture->drives.hostPath(ShortcutCopy)), content);
+    if (address.isEmpty()) {
+        verifyNothingLaunched(window);
+        return;
+    }
+    verifyLaunched(window, address);
+    QCOMPARE(QGuiApplication::clipboard()->text(), address);
+}
+
+void TestFavoritesCommands::shortcutCopy_data()
+{
+    QTest::addColumn<QString>("druvik"); // the folder as it exists below C:, "" for none
+    QTest::newRow("replaces the older copy") << "Program Files/Zarneth/Druvik";
+    QTest::newRow("folder in another case") << "program files/ZARNETH/druvik";
+    QTest::newRow("folder missing") << "";
+}
+
+// url.txt is a byte copy of the picked shortcut file, replacing the previous one; a
+// missing folder skips the copy only.
+void TestFavoritesCommands::shortcutCopy()
+{
+    QFETCH(QString, druvik);
+    const QString drive = m_fixture->drives.root() + QStringLiteral("/c/");
+    QVERIFY(QDir(drive + QStringLiteral("Program Files/Zarneth/Druvik")).removeRecursively());
+    QString copy;
+    if (!druvik.isEmpty()) {
+        copy = drive + druvik + QStringLiteral("/url.txt");
+        QVERIFY(m_fixture->drives.writeFile(copy, "an older copy that is longer than the new one"));
+    }
+    const QByteArray content(
+        "\xef\xbb\xbf[InternetShortcut]\r\nURL=http://copied.example/\r\nIconFile=C:\\x.ico\r\n");
+    frmBrowser *window = openBrowserWindow();
+    QVERIFY(launch(Launchers[1], writeFile(QStringLiteral("copied.url"), content)));
+
+    if (!copy.isEmpty()) {
+        QCOMPARE(TestDrives::readFile(copy), content);
+        QCOMPARE(QDir(QFileInfo(copy).absolutePath())
+                     .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+                 QStringList {"url.txt"});
+    } else {
+        QVERIFY(!QFileInfo::exists(m_fixture->drives.hostPath(DruvikFolder)));
+    }
+    verifyLaunched(window, QStringLiteral("http://copied.example/"));
+}
+
+void TestFavoritesCommands::localPageWithBlanks()
+{
+    const QString page = writeFile(QStringLiteral("my pages/a page (1).html"), "<html></html>");
+    QVERIFY(!page.isEmpty());
+    frmBrowser *window = openBrowserWindow();
+    QVERIFY(launch(Launchers[2], page));
+    verifyLaunched(window, page);
+    QCOMPARE(m_host->CMDialog1()->FileName(), page);
+    QCOMPARE(QGuiApplication::clipboard()->text(), ClipboardBefore);
+}
+
+void TestFavoritesCommands::withoutABrowserWindow_data()
+{
+    QTest::addColumn<int>("launcher");
+    QTest::addColumn<bool>("helpWindowActive");
+    const char *names[] = {"favorites", "shortcut", "local page"};
+    for (int launcher = 0; launcher < 3; ++launcher) {
+        QTest::addRow("%s, help window active", names[launcher]) << launcher << true;
+        QTest::addRow("%s, no window open", names[launcher]) << launcher << false;
+    }
+}
+
+// The dialog is still shown and the shortcut copy still made; the help window, which has
+// a RichTextBox1 too, is left as it was, and no window is sent anywhere.
+void TestFavoritesCommands::withoutABrowserWindow()
+{
+    QFETCH(int, launcher);
+    QFETCH(bool, helpWindowActive);
+    frmBrowser *behind = nullptr;
+    QString helpText;
+    if (helpWindowActive) {
+        behind = openBrowserWindow();
+        frmhelp::showHelp(*m_host);
+        QVERIFY(frmhelp::existing());
+        QCOMPARE(m_host->ActiveForm(), frmhelp::existing());
+        helpText = frmhelp::existing()->RichTextBox1->Text();
+    }
+    const QByteArray shortcut = InternetShortcut::fileContent(QStringLiteral("http://nowhere.example/"));
+    const QString files[] = {writeFile(QStringLiteral("a.favorites"), "http://nowhere.example/"),
+                             writeFile(QStringLiteral("a.url"), shortcut),
+                             writeFile(QStringLiteral("a.html"), "<html></html>")};
+
+    QVERIFY(launch(Launchers[launcher], files[launcher]));
+
+    QCOMPARE(QGuiApplication::clipboard()->text(), ClipboardBefore);
+    QCOMPARE(TestDrives::readFile(m_fixture->drives.hostPath(ShortcutCopy)),
+             launcher == 1 ? shortcut : QByteArray());
+    if (helpWindowActive) {
+        QCOMPARE(m_host->ActiveForm(), frmhelp::existing());
+        QCOMPARE(frmhelp::existing()->RichTextBox1->Text(), helpText);
+    }
+    if (behind) {
+        verifyNothingLaunched(behind);
+        QCOMPARE(behind->RichTextBox1->Text(), QString());
+        QCOMPARE(behind->RichTextBox3->Text(), QString());
+    }
+}
+
+QTEST_MAIN(TestFavoritesCommands)
+#include "tst_favoritescommands.moc"
