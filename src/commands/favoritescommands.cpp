@@ -9,11 +9,10 @@
 #include "platform/atomicfile.h"
 #include "platform/drivemapping.h"
 #include "platform/programpaths.h"
+#include "platform/wholefile.h"
 
 #include <QClipboard>
 #include <QComboBox>
-#include <QFile>
-#include <QFileInfo>
 #include <QGuiApplication>
 
 #include <optional>
@@ -26,21 +25,6 @@ const QString FavoritesCommands::LocalPageFilter = QStringLiteral(
     "RTF *.rtf|*.rtf|All Files (*.*)|*.*|");
 
 namespace {
-
-// The whole of a picked file, or nothing (unreadable, not a regular file, or far larger
-// than any shortcut).
-std::optional<QByteArray> readPickedFile(const QString &path)
-{
-    if (!QFileInfo(path).isFile())
-        return std::nullopt;
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > RichTextBox::MaxFileSize)
-        return std::nullopt;
-    QByteArray content = file.read(RichTextBox::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || content.size() > RichTextBox::MaxFileSize)
-        return std::nullopt;
-    return content;
-}
 
 // The length of text without the line breaks at its end.
 int lengthWithoutFinalBreaks(const QString &text)
@@ -98,7 +82,8 @@ void FavoritesCommands::mnufileopenfavorites_Click()
     const QString file = askForFile(ShortcutFilter);
     if (file.isEmpty())
         return;
-    const std::optional<QByteArray> content = readPickedFile(file);
+    // Far larger than any shortcut: not read.
+    const std::optional<QByteArray> content = WholeFile::read(file, RichTextBox::MaxFileSize);
     if (!content)
         return;
     // The maker's word processor reads the last launched shortcut there. A missing

@@ -8,9 +8,8 @@
 #include "platform/atomicfile.h"
 #include "platform/drivemapping.h"
 #include "platform/twips.h"
+#include "platform/wholefile.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QTextBlock>
 #include <QTextDocument>
 
@@ -44,20 +43,10 @@ QString hostPathOf(const QString &path)
 }
 
 // The whole content of a regular file, or nothing (missing, a folder, a device,
-// unreadable, or larger than any file the box is for). Never reads more than the limit
-// and one byte, whatever size the file claims.
+// unreadable, or larger than any file the box is for).
 std::optional<QByteArray> readRegularFile(const QString &path)
 {
-    const QString host = hostPathOf(path);
-    if (host.isEmpty() || !QFileInfo(host).isFile())
-        return std::nullopt;
-    QFile file(host);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > RichTextBox::MaxFileSize)
-        return std::nullopt;
-    QByteArray content = file.read(RichTextBox::MaxFileSize + 1);
-    if (file.error() != QFileDevice::NoError || content.size() > RichTextBox::MaxFileSize)
-        return std::nullopt;
-    return content;
+    return WholeFile::read(hostPathOf(path), RichTextBox::MaxFileSize);
 }
 
 // Empty when the file was written; else why not.
