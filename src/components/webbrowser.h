@@ -29,6 +29,11 @@ public:
     virtual QString LocationURL() const = 0;
     virtual bool Busy() const = 0;
 
+    // The page zoom the user chose (1.0 is 100 %, from 0.5 to 3.0): Ctrl with plus, minus
+    // or 0, or Ctrl with the mouse wheel over the page. It stays for every page the
+    // component shows; each change is said on the status line for a moment.
+    virtual double zoomFactor() const = 0;
+
 signals:
     void ProgressChange(qint32 Progress, qint32 ProgressMax);
     void StatusTextChange(const QString &Text);

@@ -28,6 +28,7 @@ public:
     QString LocationName() const override { return m_locationName; }
     QString LocationURL() const override { return m_locationURL; }
     bool Busy() const override { return m_busy; }
+    double zoomFactor() const override { return m_zoomFactor; }
 
     // What was asked, in order.
     QStringList navigatedAddresses() const { return m_navigated; }
@@ -42,6 +43,7 @@ public:
     void setLocationName(const QString &name) { m_locationName = name; }
     void setLocationURL(const QString &url) { m_locationURL = url; }
     void setBusy(bool busy) { m_busy = busy; }
+    void setZoomFactor(double factor) { m_zoomFactor = factor; }
     // As the real component: a successful Navigate, GoBack, GoForward or Refresh makes it
     // busy (and a successful Stop idle). Off by default.
     void setBusyOnNavigate(bool on) { m_busyOnNavigate = on; }
@@ -63,6 +65,7 @@ private:
     QString m_locationName;
     QString m_locationURL;
     bool m_busy = false;
+    double m_zoomFactor = 1.0;
     bool m_busyOnNavigate = false;
     QStringList m_navigated;
     QList<QPair<int, int>> m_execWB;

@@ -4,9 +4,12 @@
 #include "enginepage.h"
 #include "engineprinter.h"
 #include "enginesession.h"
+#include "enginezoom.h"
+#include "pagezoom.h"
 
 #include <QDesktopServices>
 #include <QShortcut>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
@@ -15,6 +18,8 @@
 namespace {
 constexpr int PrintCommand = 6;
 constexpr int DontPromptUser = 2;
+// How long the status line tells a new zoom.
+constexpr int MomentMs = 2000;
 } // namespace
 
 EngineWebBrowser::EngineWebBrowser(QWidget *parent)
@@ -34,6 +39,14 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     print->setContext(Qt::WidgetWithChildrenShortcut);
     connect(print, &QShortcut::activated, m_printer, &EnginePrinter::printWithDialog);
     connect(m_view, &QWebEngineView::printRequested, m_printer, &EnginePrinter::printWithDialog);
+
+    m_zoom = new EngineZoom(m_view);
+    m_momentaryStatus = new QTimer(this);
+    m_momentaryStatus->setSingleShot(true);
+    m_momentaryStatus->setInterval(MomentMs);
+    connect(m_momentaryStatus, &QTimer::timeout, this, &EngineWebBrowser::restoreStatus);
+    connect(m_zoom, &EngineZoom::changed, this,
+            [this](double factor) { showStatusForAMoment(PageZoom::statusText(factor)); });
 
     connect(m_page, &QWebEnginePage::loadStarted, this, &EngineWebBrowser::loadStarted);
     connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebBrowser::loadProgress);
@@ -139,6 +152,8 @@ bool EngineWebBrowser::Busy() const
     return m_requested || m_page->isLoading();
 }
 
+double EngineWebBrowser::zoomFactor() const { return m_zoom->factor(); }
+
 void EngineWebBrowser::loadStarted()
 {
     m_requested = false;
@@ -146,6 +161,7 @@ void EngineWebBrowser::loadStarted()
     m_urlChangedInLoad = false;
     m_lastProgress = -1;
     m_loadStatus = tr("Opening page %1...").arg(m_page->requestedUrl().toString());
+    m_momentaryStatus->stop();
     showStatus(m_loadStatus);
 }
 
@@ -169,6 +185,7 @@ void EngineWebBrowser::loadFinished(bool)
     m_urlChangedInLoad = false;
     m_stopped = false;
     m_loadStatus = tr("Done");
+    m_momentaryStatus->stop();
     showStatus(m_loadStatus);
     emit DownloadComplete();
 }
@@ -184,7 +201,20 @@ void EngineWebBrowser::urlChanged(const QUrl &url)
 void EngineWebBrowser::linkHovered(const QString &url)
 {
     // Leaving a link shows the load's state again.
+    m_hoveredLink = url;
     showStatus(url.isEmpty() ? m_loadStatus : url);
+}
+
+void EngineWebBrowser::showStatusForAMoment(const QString &text)
+{
+    showStatus(text);
+    m_momentaryStatus->start();
+}
+
+// The hovered link, else the load's state.
+void EngineWebBrowser::restoreStatus()
+{
+    showStatus(m_hoveredLink.isEmpty() ? m_loadStatus : m_hoveredLink);
 }
 
 void EngineWebBrowser::showStatus(const QString &text)

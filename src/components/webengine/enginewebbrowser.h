@@ -4,6 +4,8 @@
 
 class EnginePage;
 class EnginePrinter;
+class EngineZoom;
+class QTimer;
 class QWebEngineView;
 
 // The web browser component over Qt WebEngine.
@@ -30,6 +32,7 @@ public:
     QString LocationName() const override;
     QString LocationURL() const override;
     bool Busy() const override;
+    double zoomFactor() const override;
 
 private:
     void loadStarted();
@@ -38,10 +41,15 @@ private:
     void urlChanged(const QUrl &url);
     void linkHovered(const QString &url);
     void showStatus(const QString &text);
+    // Shows text on the status line for a moment, then what it showed before.
+    void showStatusForAMoment(const QString &text);
+    void restoreStatus();
 
     QWebEngineView *m_view;
     EnginePage *m_page;
     EnginePrinter *m_printer;
+    EngineZoom *m_zoom;
+    QTimer *m_momentaryStatus;
     // Set from a call that starts a load until the engine reports the start: the engine's
     // own loading state follows load() only some milliseconds later.
     bool m_requested = false;
@@ -49,5 +57,6 @@ private:
     bool m_urlChangedInLoad = false;
     int m_lastProgress = -1;
     QString m_loadStatus;   // shown when the pointer leaves a link
+    QString m_hoveredLink;  // empty while the pointer is on no link
     QString m_statusText;   // last status text sent
 };

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QObject>
+
+class QWebEngineView;
+
+// Page zoom of one view, 50 % to 300 %: Ctrl with plus, minus or 0 and Ctrl with the mouse
+// wheel over the page. The factor stays for the view's life and is set again at every
+// load, as the engine drops it on some (a page of another site gets a new renderer).
+class EngineZoom : public QObject
+{
+    Q_OBJECT
+public:
+    explicit EngineZoom(QWebEngineView *view);
+
+    double factor() const { return m_factor; }
+
+    void zoomIn();
+    void zoomOut();
+    void reset();
+
+signals:
+    // The user changed the zoom.
+    void changed(double factor);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    void setFactor(double factor);
+    void apply();
+    bool wheelTurned(int angleDelta);
+
+    QWebEngineView *m_view;
+    double m_factor;
+    // Wheels with fine steps (touchpads) send parts of a notch; a step needs a whole one.
+    int m_wheelAngle = 0;
+};
