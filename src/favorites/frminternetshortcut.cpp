@@ -153,6 +153,11 @@ void frminternetshortcut::createControls()
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(Twips::toPixels(120, 840, 5055, 255));
 
+    // The layout was measured for .VnTime; a wider stand-in font would cut the labels off.
+    for (QLabel *label : {Label1, Label2})
+        label->resize(qMin(qMax(label->width(), label->sizeHint().width()), width() - label->x()),
+                      label->height());
+
     RichTextBox1 = new RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
     RichTextBox1->Move(120, 1080, 9735, 375);
@@ -264,6 +269,12 @@ void frminternetshortcut::showMessage(const QString &text, bool failure)
     box->setObjectName(QStringLiteral("SaveMessage"));
     box->setAttribute(Qt::WA_DeleteOnClose);
     box->setWindowModality(Qt::WindowModal);
+    // Back to the fields once the message is read: some window managers leave a tool
+    // window without the focus when its message closes.
+    connect(box, &QMessageBox::finished, this, [this] {
+        raise();
+        activateWindow();
+    });
     box->open();
 }
 

@@ -135,11 +135,18 @@ private slots:
         };
         for (const Control &control : controls) {
             QCOMPARE(control.widget->objectName(), QString::fromLatin1(control.name));
-            QCOMPARE(control.widget->geometry(),
-                     Twips::toPixels(control.twips.x(), control.twips.y(), control.twips.width(),
-                                     control.twips.height()));
-            if (auto *label = qobject_cast<QLabel *>(control.widget))
+            const QRect designed = Twips::toPixels(control.twips.x(), control.twips.y(),
+                                                   control.twips.width(), control.twips.height());
+            if (auto *label = qobject_cast<QLabel *>(control.widget)) {
                 QCOMPARE(label->text(), control.text);
+                // As designed, or wider where the font needs more room for the whole text.
+                QCOMPARE(label->pos(), designed.topLeft());
+                QCOMPARE(label->height(), designed.height());
+                QVERIFY(label->width() >= designed.width());
+                QVERIFY(label->width() >= label->sizeHint().width());
+            } else {
+                QCOMPARE(control.widget->geometry(), designed);
+            }
             if (auto *button = qobject_cast<QPushButton *>(control.widget)) {
                 QCOMPARE(button->text(), control.text);
                 QVERIFY(!button->isDefault() && !button->autoDefault());
@@ -290,6 +297,7 @@ private slots:
         QTRY_COMPARE(messageOf(window), QString());
         QCOMPARE(frminternetshortcut::existing(), window);
         QVERIFY(window->isVisible());
+        QTRY_COMPARE(QApplication::activeWindow(), window);
         QCOMPARE(window->Text1->text(), address);
         QCOMPARE(window->Text2->text(), description);
         QVERIFY(nothingWritten());
@@ -426,10 +434,12 @@ private slots:
 
         QTRY_VERIFY(!messageOf(window).isEmpty());
         const QString message = messageOf(window);
-        QVERIFY2(message.contains(m_folders->favoritesFile(description) + QStringLiteral(": ")), qPrintable(message));
+        QVERIFY2(message.contains(m_folders->favoritesFile(description) + QStringLiteral(": ")),
+                 qPrintable(message));
         QVERIFY2(message.contains(reason), qPrintable(message));
         QVERIFY2(!message.contains(QStringLiteral(".url")), qPrintable(message));
-        QCOMPARE(TestDrives::readFile(m_folders->shortcutFile(description)), InternetShortcut::fileContent(address));
+        QCOMPARE(TestDrives::readFile(m_folders->shortcutFile(description)),
+                 InternetShortcut::fileContent(address));
         QCOMPARE(FavoritesFolders::entries(maker), besideBefore);
         if (fileInItsPlace)
             QCOMPARE(TestDrives::readFile(m_folders->install()), QByteArray("not a folder"));
