@@ -13,12 +13,16 @@ struct PanelDesign {
     const char *name;
     const char *text;
     int widthTwips;
+    // What a screen reader says the panel is: for a key panel, the key (its state
+    // follows); else the panel's description beside its text.
+    const char *spoken;
 };
 
 constexpr PanelDesign Panels[7] = {
-    {"Panel1", "Ready", 3200}, {"Panel2", "CAPS", 1440}, {"Panel3", "NUM", 1440},
-    {"Panel4", "INS", 1440},   {"Panel5", "SCRL", 1440}, {"Panel6", "", 1440},
-    {"Panel7", "", 1440},
+    {"Panel1", "Ready", 3200, "Status"},    {"Panel2", "CAPS", 1440, "Caps Lock"},
+    {"Panel3", "NUM", 1440, "Num Lock"},    {"Panel4", "INS", 1440, "Insert"},
+    {"Panel5", "SCRL", 1440, "Scroll Lock"}, {"Panel6", "", 1440, "Time"},
+    {"Panel7", "", 1440, "Date"},
 };
 
 // The panel numbers of the key-state panels.
@@ -57,10 +61,18 @@ FrameStatusBar::FrameStatusBar(LockKeys *lockKeys, QWidget *parent)
         label->setFixedWidth(Twips::toPixelsX(Panels[i].widthTwips));
         label->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setIndent(3);
+        // The key panels show their state by bold and dim text alone, so their names say it;
+        // the others keep their text as their name.
+        const bool keyPanel = i + 1 >= panelOf(LockKeys::Caps) && i + 1 <= panelOf(LockKeys::Scroll);
+        if (!keyPanel)
+            label->setAccessibleDescription(QString::fromLatin1(Panels[i].spoken));
         m_panels[i] = label;
         stripHeight = qMax(stripHeight, label->sizeHint().height());
     }
     m_strip->setMinimumHeight(stripHeight);
+    // 255 twips leave too little room for a sunken panel and its text: the bar grows to
+    // what the panels need (always, once the text is enlarged), never below its design.
+    setMinimumHeight(qMax(Twips::toPixelsY(255), sizeHint().height()));
     placePanels();
 
     for (LockKeys::Key key : {LockKeys::Caps, LockKeys::Num, LockKeys::Insert, LockKeys::Scroll})
@@ -135,6 +147,8 @@ void FrameStatusBar::showKeyState(LockKeys::Key key, bool on)
     font.setBold(on);
     label->setFont(font);
     label->setEnabled(on);
+    const QString keyName = QString::fromLatin1(Panels[panelOf(key) - 1].spoken);
+    label->setAccessibleName(on ? QStringLiteral("%1 on").arg(keyName) : QStringLiteral("%1 off").arg(keyName));
 }
 
 void FrameStatusBar::updateClock()

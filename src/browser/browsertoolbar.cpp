@@ -55,9 +55,12 @@ BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QWidg
         buttonWidget->setDefaultAction(action);
         buttonWidget->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
         buttonWidget->setAutoRaise(true);
-        buttonWidget->setFocusPolicy(Qt::NoFocus);
-        if (!definition.caption)
-            buttonWidget->setAccessibleName(QString::fromLatin1(definition.toolTip));
+        // Tab reaches the buttons and Space presses them; a click leaves the focus where it
+        // was (in the page).
+        buttonWidget->setFocusPolicy(Qt::TabFocus);
+        // A screen reader names a button by its tooltip, which says more than the caption.
+        buttonWidget->setAccessibleName(
+            QString::fromLatin1(definition.toolTip ? definition.toolTip : definition.caption));
         if (!definition.toolTip) {
             // A QAction without a tooltip shows its text as one; these buttons show none.
             buttonWidget->setProperty(NoToolTipProperty, true);

@@ -14,13 +14,16 @@
 #include "platform/programpaths.h"
 #include "platform/twips.h"
 
+#include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
 #include <QFrame>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QLineEdit>
 #include <QProgressBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
 
@@ -32,6 +35,7 @@ static void initBrowserResources()
 namespace {
 const QString BusyCaption = QStringLiteral(
     "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
+const QString AddressName = QStringLiteral("Internet Address");
 
 // Sizes in twips.
 constexpr double RestoredWidth = 6540;
@@ -104,6 +108,10 @@ void frmBrowser::createControls()
     cboAddress->setObjectName(QStringLiteral("cboAddress"));
     cboAddress->setGeometry(twipsRect(0, 360, 3795, 315));
     lblAddress->setBuddy(cboAddress);
+    // On Linux a screen reader names a combo box by its text; the field inside it, which
+    // holds the focus, carries the label's name.
+    cboAddress->setAccessibleName(AddressName);
+    cboAddress->lineEdit()->setAccessibleName(AddressName);
     // Only the user's pick: setting the list index in code calls the handler itself.
     connect(addressBox, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
     connect(addressBox, &AddressComboBox::keyPress, this, &frmBrowser::cboAddress_KeyPress);
@@ -130,6 +138,8 @@ void frmBrowser::createControls()
     Label6->setObjectName(QStringLiteral("Label6"));
     // Status texts come from pages (a hovered link): never read as markup.
     Label6->setTextFormat(Qt::PlainText);
+    // Its name stays its text, so that each new status text is announced.
+    Label6->setAccessibleDescription(QStringLiteral("Status line"));
     Label6->setGeometry(twipsRect(0, 0, 6495, 255).translated(inside));
 
     ProgressBar1 = new QProgressBar(Picture1);
@@ -137,6 +147,7 @@ void frmBrowser::createControls()
     ProgressBar1->setRange(0, 100);
     ProgressBar1->setValue(0);
     ProgressBar1->setTextVisible(false);
+    ProgressBar1->setAccessibleName(QStringLiteral("Page loading progress"));
     ProgressBar1->setGeometry(twipsRect(6600, 0, 5295, 300).translated(inside));
 
     timTimer = new QTimer(this);
@@ -149,6 +160,19 @@ void frmBrowser::createControls()
 
     RichTextBox10 = hiddenRichTextBox(QStringLiteral("RichTextBox10"), this);
     RichTextBox5 = hiddenRichTextBox(QStringLiteral("RichTextBox5"), this);
+
+    // The address box in one step from anywhere in the window, with the keys other
+    // browsers use for it.
+    auto *toAddressBox = new QShortcut(this);
+    toAddressBox->setObjectName(QStringLiteral("addressBoxShortcut"));
+    toAddressBox->setKeys({QKeySequence(Qt::Key_F6), QKeySequence(Qt::ALT | Qt::Key_D),
+                           QKeySequence(Qt::CTRL | Qt::Key_L)});
+    toAddressBox->setContext(Qt::WidgetWithChildrenShortcut);
+    // The whole address is selected, so that typing replaces it.
+    connect(toAddressBox, &QShortcut::activated, this, [this] {
+        cboAddress->setFocus(Qt::ShortcutFocusReason);
+        cboAddress->lineEdit()->selectAll();
+    });
 
     // Should a tiny window squeeze the rows together, the controls stay on top.
     picAddress->raise();
@@ -282,7 +306,7 @@ void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
 {
     // A click on the toolbar makes its window the active child, so the commands that act
     // on the active browser window act on this one. Qt activates a child only when a widget
-    // in it takes the focus, and the buttons take none (the page keeps it).
+    // in it takes the focus, and a click on a button takes none (the page keeps it).
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (QMdiArea *area = subWindow->mdiArea())
             area->setActiveSubWindow(subWindow);
@@ -382,8 +406,14 @@ void frmBrowser::setCaption(const QString &caption)
 {
     QString title = caption;
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
-    if (title != windowTitle())
-        setWindowTitle(title);
+    if (title == windowTitle())
+        return;
+    setWindowTitle(title);
+    // The caption changes while the focus stays in the page or the address box: a screen
+    // reader is told, on the window that shows it in its title bar.
+    QWidget *shownIn = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
+    QAccessibleEvent event(shownIn, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
 }
 
 void frmBrowser::resizeEvent(QResizeEvent *event)

@@ -60,6 +60,7 @@ frmhelp::frmhelp()
     setWindowTitle(QStringLiteral("Zarneth Help Topics"));
     RichTextBox1 = new RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
+    RichTextBox1->setAccessibleName(QStringLiteral("Help Topics"));
     if (!RichTextBox1->setFileName(ProgramPaths::HelpRichTextFile))
         RichTextBox1->setText(unreadableHelpText());
 }

@@ -210,6 +210,10 @@ void RichTextBox::showEvent(QShowEvent *event)
     d->view = new RichTextView(this);
     d->view->setGeometry(rect());
     d->view->setEditable(d->userEditable);
+    // The view is what takes the focus, so it is what a screen reader names: it takes the
+    // box's name and description as they are now.
+    d->view->setAccessibleName(accessibleName());
+    d->view->setAccessibleDescription(accessibleDescription());
     documentChanged();
     d->view->show();
     setFocusProxy(d->view);

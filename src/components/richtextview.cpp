@@ -48,6 +48,9 @@ RichTextView::RichTextView(QWidget *parent)
     : QTextEdit(parent)
 {
     setAcceptRichText(false);
+    // The boxes hold addresses and read-only text, where a tab character has no place:
+    // Tab moves on to the next control, as a keyboard user expects.
+    setTabChangesFocus(true);
     setEditable(false);
 }
 

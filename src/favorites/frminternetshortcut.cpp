@@ -153,10 +153,18 @@ void frminternetshortcut::createControls()
     Label2->setObjectName(QStringLiteral("Label2"));
     Label2->setGeometry(Twips::toPixels(120, 840, 5055, 255));
 
-    // The layout was measured for .VnTime; a wider stand-in font would cut the labels off.
+    Label1->setBuddy(Text1);
+    Label2->setBuddy(Text2);
+    Text1->setAccessibleName(QStringLiteral("Internet Address"));
+    Text1->setAccessibleDescription(Label1->text());
+    Text2->setAccessibleName(QStringLiteral("Description"));
+    Text2->setAccessibleDescription(Label2->text());
+
+    // The layout was measured for .VnTime; a wider or taller stand-in font would cut the
+    // labels off.
     for (QLabel *label : {Label1, Label2})
         label->resize(qMin(qMax(label->width(), label->sizeHint().width()), width() - label->x()),
-                      label->height());
+                      qMax(label->height(), label->sizeHint().height()));
 
     RichTextBox1 = new RichTextBox(this);
     RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));

@@ -99,6 +99,18 @@ void Frmpreferences::createControls()
     Command10 = addButton("Command10", QStringLiteral("Done!"), 120, 1680, 6975, 375);
     Comman17 = addButton("Comman17", QStringLiteral("Internet Options"), 120, 2160, 6975, 375);
 
+    // Each row's box is named by its heading; its "OK" and "?" buttons say which page
+    // they act on, as the captions alone are the same in both rows.
+    Label1->setBuddy(RichTextBox5);
+    Label5->setBuddy(RichTextBox10);
+    RichTextBox5->setAccessibleName(QStringLiteral("Default Search Page"));
+    RichTextBox10->setAccessibleName(QStringLiteral("Default Home Page"));
+    Command14->setAccessibleName(QStringLiteral("OK: save the search page"));
+    Command15->setAccessibleName(QStringLiteral("Suggest a search page"));
+    Command11->setAccessibleName(QStringLiteral("OK: save the home page"));
+    Command12->setAccessibleName(QStringLiteral("Suggest a home page"));
+    Comman17->setAccessibleDescription(QStringLiteral("Opens the system's Internet options"));
+
     connect(Command14, &QPushButton::clicked, this, &Frmpreferences::Command14_Click);
     connect(Command15, &QPushButton::clicked, this, &Frmpreferences::Command15_Click);
     connect(Command11, &QPushButton::clicked, this, &Frmpreferences::Command11_Click);

@@ -64,16 +64,18 @@ void TestFrameStatusBar::keyPanelFollowsKeyState_data()
 {
     QTest::addColumn<LockKeys::Key>("key");
     QTest::addColumn<int>("number");
-    QTest::newRow("caps") << LockKeys::Caps << 2;
-    QTest::newRow("num") << LockKeys::Num << 3;
-    QTest::newRow("insert") << LockKeys::Insert << 4;
-    QTest::newRow("scroll") << LockKeys::Scroll << 5;
+    QTest::addColumn<QString>("spoken"); // the key, as a screen reader names the panel
+    QTest::newRow("caps") << LockKeys::Caps << 2 << "Caps Lock";
+    QTest::newRow("num") << LockKeys::Num << 3 << "Num Lock";
+    QTest::newRow("insert") << LockKeys::Insert << 4 << "Insert";
+    QTest::newRow("scroll") << LockKeys::Scroll << 5 << "Scroll Lock";
 }
 
 void TestFrameStatusBar::keyPanelFollowsKeyState()
 {
     QFETCH(LockKeys::Key, key);
     QFETCH(int, number);
+    QFETCH(QString, spoken);
     LockKeys keys;
     FrameStatusBar bar(&keys);
     QList<bool> othersBefore;
@@ -82,12 +84,14 @@ void TestFrameStatusBar::keyPanelFollowsKeyState()
 
     emit keys.changed(key, true);
     QVERIFY(looksOn(bar.panel(number)));
+    QCOMPARE(bar.panel(number)->accessibleName(), spoken + QStringLiteral(" on"));
     for (int other = 2; other <= 5; ++other) {
         if (other != number)
             QCOMPARE(bar.panel(other)->isEnabled(), othersBefore.at(other - 2));
     }
     emit keys.changed(key, false);
     QVERIFY(looksOff(bar.panel(number)));
+    QCOMPARE(bar.panel(number)->accessibleName(), spoken + QStringLiteral(" off"));
     // Dimmed, not blanked: the key's name stays.
     QVERIFY(!bar.panel(number)->text().isEmpty());
     emit keys.changed(key, true);

@@ -68,6 +68,8 @@ private slots:
 
 private:
     static void click(frmBrowser *window, const QString &key);
+    // Tabs from the address box to the button, then presses it with Space.
+    static void pressWithKeyboard(frmBrowser *window, const QString &key);
     std::unique_ptr<BrowserFixture> m_fixture;
     std::unique_ptr<FrameStandIn> m_frame;
     frmBrowser *m_window = nullptr;
@@ -109,6 +111,18 @@ void TestBrowserToolBar::click(frmBrowser *window, const QString &key)
     QTest::mouseClick(window->tbToolBar->widgetForAction(button), Qt::LeftButton);
 }
 
+void TestBrowserToolBar::pressWithKeyboard(frmBrowser *window, const QString &key)
+{
+    QToolButton *target = window->tbToolBar->widgetForAction(window->tbToolBar->button(key));
+    QVERIFY2(target, qPrintable(key));
+    window->cboAddress->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(window->cboAddress->hasFocus());
+    for (int steps = 0; steps < 20 && QApplication::focusWidget() != target; ++steps)
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), target);
+    QTest::keyClick(target, Qt::Key_Space);
+}
+
 void TestBrowserToolBar::buttons_data()
 {
     QTest::addColumn<QString>("key");
@@ -116,20 +130,31 @@ void TestBrowserToolBar::buttons_data()
     QTest::addColumn<QStringList>("navigated");
     QTest::addColumn<QString>("addressBox");
     QTest::addColumn<bool>("timerOn");
+    QTest::addColumn<bool>("byKeyboard");
 
-    QTest::newRow("Back") << "Back" << QStringList{"GoBack"} << QStringList{} << Typed << true;
-    QTest::newRow("Forward") << "Forward" << QStringList{"GoForward"} << QStringList{} << Typed << true;
-    QTest::newRow("Stop") << "Stop" << QStringList{"Stop"} << QStringList{} << Typed << false;
-    QTest::newRow("Refresh") << "Refresh" << QStringList{"Refresh"} << QStringList{} << Typed << true;
-    QTest::newRow("Home") << "Home" << QStringList{"Navigate"} << QStringList{HomeAddress} << HomeAddress
-                          << true;
-    QTest::newRow("Print") << "Print" << QStringList{"SetFocus", "ExecWB"} << QStringList{} << Typed << true;
-    QTest::newRow("Search") << "Search" << QStringList{"Navigate"} << QStringList{SearchAddress}
-                            << SearchAddress << true;
-    QTest::newRow("StartPage") << "StartPage" << QStringList{} << QStringList{} << Typed << true;
-    QTest::newRow("Favorites") << "Favorites" << QStringList{} << QStringList{} << Typed << true;
-    QTest::newRow("Question") << "Question" << QStringList{"Navigate"} << QStringList{HelpAddress}
-                              << HelpAddress << true;
+    for (const bool byKeyboard : {false, true}) {
+        const char *how = byKeyboard ? ", by keyboard" : "";
+        QTest::addRow("Back%s", how) << "Back" << QStringList{"GoBack"} << QStringList{} << Typed << true
+                                     << byKeyboard;
+        QTest::addRow("Forward%s", how) << "Forward" << QStringList{"GoForward"} << QStringList{} << Typed
+                                        << true << byKeyboard;
+        QTest::addRow("Stop%s", how) << "Stop" << QStringList{"Stop"} << QStringList{} << Typed << false
+                                     << byKeyboard;
+        QTest::addRow("Refresh%s", how) << "Refresh" << QStringList{"Refresh"} << QStringList{} << Typed
+                                        << true << byKeyboard;
+        QTest::addRow("Home%s", how) << "Home" << QStringList{"Navigate"} << QStringList{HomeAddress}
+                                     << HomeAddress << true << byKeyboard;
+        QTest::addRow("Print%s", how) << "Print" << QStringList{"SetFocus", "ExecWB"} << QStringList{} << Typed
+                                      << true << byKeyboard;
+        QTest::addRow("Search%s", how) << "Search" << QStringList{"Navigate"} << QStringList{SearchAddress}
+                                       << SearchAddress << true << byKeyboard;
+        QTest::addRow("StartPage%s", how) << "StartPage" << QStringList{} << QStringList{} << Typed << true
+                                          << byKeyboard;
+        QTest::addRow("Favorites%s", how) << "Favorites" << QStringList{} << QStringList{} << Typed << true
+                                          << byKeyboard;
+        QTest::addRow("Question%s", how) << "Question" << QStringList{"Navigate"} << QStringList{HelpAddress}
+                                         << HelpAddress << true << byKeyboard;
+    }
 }
 
 // Each button's calls on its window's browser, and what it leaves in the address box and
@@ -141,8 +166,12 @@ void TestBrowserToolBar::buttons()
     QFETCH(QStringList, navigated);
     QFETCH(QString, addressBox);
     QFETCH(bool, timerOn);
+    QFETCH(bool, byKeyboard);
 
-    click(m_window, key);
+    if (byKeyboard)
+        pressWithKeyboard(m_window, key);
+    else
+        click(m_window, key);
 
     QCOMPARE(m_fake->callLog(), calls);
     QCOMPARE(m_fake->navigatedAddresses(), navigated);

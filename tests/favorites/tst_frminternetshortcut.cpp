@@ -139,9 +139,10 @@ private slots:
                                                    control.twips.width(), control.twips.height());
             if (auto *label = qobject_cast<QLabel *>(control.widget)) {
                 QCOMPARE(label->text(), control.text);
-                // As designed, or wider where the font needs more room for the whole text.
+                // As designed, or larger where the font needs more room for the whole text.
                 QCOMPARE(label->pos(), designed.topLeft());
-                QCOMPARE(label->height(), designed.height());
+                QVERIFY(label->height() >= designed.height());
+                QVERIFY(label->height() >= label->sizeHint().height());
                 QVERIFY(label->width() >= designed.width());
                 QVERIFY(label->width() >= label->sizeHint().width());
             } else {
