@@ -25,6 +25,8 @@ const QString SearchAddress = QStringLiteral("http://search.example/find");
 const QString HelpAddress = QStringLiteral("file://C:\\Program Files\\Zarneth\\Pellisto\\help.htm");
 // What the user has typed into the address box before clicking.
 const QString Typed = QStringLiteral("typed but not sent");
+const QStringList ButtonKeys = {"Back", "Forward", "Stop",      "Refresh",   "Home",
+                                "Print", "Search", "StartPage", "Favorites", "Question"};
 const QString BusyCaption = QStringLiteral(
     "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 
@@ -65,6 +67,12 @@ private slots:
     void startPageOpensAnotherWindow();
     void favoritesShowsTheOneWindow();
     void clickActsOnItsOwnWindow();
+    // The keyboard alone: the address box from anywhere in one step, and the buttons on
+    // the way round with Tab.
+    void addressBoxInOneStep_data();
+    void addressBoxInOneStep();
+    void keysStayInTheirWindow();
+    void tabGoesRoundTheButtons();
 
 private:
     static void click(frmBrowser *window, const QString &key);
@@ -372,6 +380,100 @@ void TestBrowserToolBar::clickActsOnItsOwnWindow()
     QCOMPARE(m_fake->callLog(), (QStringList{"Navigate", "SetFocus", "ExecWB"}));
     QCOMPARE(frontFake->callLog(), QStringList());
     QVERIFY(!front->timTimer->isActive());
+}
+
+void TestBrowserToolBar::addressBoxInOneStep_data()
+{
+    QTest::addColumn<QString>("from"); // "page" or a toolbar button's key
+    QTest::addColumn<int>("key");
+    QTest::addColumn<int>("modifiers");
+
+    const struct {
+        const char *name;
+        Qt::Key key;
+        Qt::KeyboardModifiers modifiers;
+    } keys[] = {
+        {"F6", Qt::Key_F6, Qt::NoModifier},
+        {"Alt+D", Qt::Key_D, Qt::AltModifier},
+        {"Ctrl+L", Qt::Key_L, Qt::ControlModifier},
+    };
+    for (const auto &key : keys) {
+        QTest::addRow("%s from the page", key.name) << "page" << int(key.key) << int(key.modifiers);
+        QTest::addRow("%s from a toolbar button", key.name)
+            << "Refresh" << int(key.key) << int(key.modifiers);
+    }
+}
+
+// From the page or a button, one key puts the focus into the address box with its text
+// selected; typing replaces it and Enter loads the typed address.
+void TestBrowserToolBar::addressBoxInOneStep()
+{
+    QFETCH(QString, from);
+    QFETCH(int, key);
+    QFETCH(int, modifiers);
+    QCOMPARE(m_window->cboAddress->currentText(), Typed);
+
+    if (from == QLatin1String("page"))
+        m_fake->SetFocus();
+    else
+        m_window->tbToolBar->widgetForAction(m_window->tbToolBar->button(from))->setFocus(Qt::TabFocusReason);
+    QWidget *start = QApplication::focusWidget();
+    QVERIFY(start);
+    QVERIFY(start != m_window->cboAddress);
+    m_fake->clearCalls();
+
+    QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
+
+    QCOMPARE(QApplication::focusWidget(), m_window->cboAddress);
+    QCOMPARE(m_window->cboAddress->lineEdit()->selectedText(), Typed);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("example.org"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QCOMPARE(m_fake->navigatedAddresses(), QStringList{QStringLiteral("example.org")});
+    QVERIFY(m_window->timTimer->isActive());
+}
+
+// With two browser windows, the key acts in the window that has the focus.
+void TestBrowserToolBar::keysStayInTheirWindow()
+{
+    frmBrowser *other = m_frame->newBrowserWindow();
+    QVERIFY(other);
+    BrowserFixture::fakeOf(other)->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
+    QCOMPARE(QApplication::focusWidget(), other->cboAddress);
+
+    m_frame->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_window->parentWidget()));
+    m_fake->SetFocus();
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
+    QCOMPARE(QApplication::focusWidget(), m_window->cboAddress);
+}
+
+// Tab from the address box goes through the ten buttons in their order and comes back;
+// Shift+Tab goes the other way.
+void TestBrowserToolBar::tabGoesRoundTheButtons()
+{
+    m_window->cboAddress->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), m_window->cboAddress);
+
+    QStringList forward;
+    for (int steps = 0; steps < 30; ++steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (QApplication::focusWidget() == m_window->cboAddress)
+            break;
+        if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget()))
+            forward.append(button->defaultAction()->objectName());
+    }
+    QCOMPARE(QApplication::focusWidget(), m_window->cboAddress);
+    QCOMPARE(forward, ButtonKeys);
+
+    QStringList backward;
+    for (int steps = 0; steps < 30; ++steps) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
+        if (QApplication::focusWidget() == m_window->cboAddress)
+            break;
+        if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget()))
+            backward.prepend(button->defaultAction()->objectName());
+    }
+    QCOMPARE(backward, ButtonKeys);
 }
 
 QTEST_MAIN(TestBrowserToolBar)
