@@ -197,6 +197,8 @@ void frminternetshortcut::Form_Load()
     // 2.
     Topmost::apply(this);
     Command1->setFocus();
+    // The focus shows from the start, not only once Tab has been pressed.
+    setAttribute(Qt::WA_KeyboardFocusChange);
 }
 
 void frminternetshortcut::followPageAddress(const QString &address)

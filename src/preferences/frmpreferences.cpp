@@ -186,6 +186,20 @@ void Frmpreferences::savePageAddress(RichTextBox *box, const QString &pageFile)
     message->open();
 }
 
+// The boxes make the views that take their focus when they are first shown, which puts
+// the views last in the Tab order: Tab goes along the rows instead, each box before its
+// buttons. The focus shows from the start, not only once Tab has been pressed.
+void Frmpreferences::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    const auto field = [](RichTextBox *box) { return box->focusProxy() ? box->focusProxy() : box; };
+    const QList<QWidget *> order = {field(RichTextBox5), Command14, Command15, field(RichTextBox10),
+                                    Command11, Command12, Command10, Comman17};
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
+    setAttribute(Qt::WA_KeyboardFocusChange);
+}
+
 void Frmpreferences::closeEvent(QCloseEvent *event)
 {
     // The next use loads a new window, even before this one is deleted.

@@ -51,6 +51,7 @@ public:
     QPushButton *Comman17 = nullptr;      // "Internet Options"
 
 protected:
+    void showEvent(QShowEvent *event) override;
     void closeEvent(QCloseEvent *event) override;
 
 private:

@@ -89,6 +89,7 @@ private slots:
     void enterAndEscapeDoNothingSpecial();
     void internetOptions_data();
     void internetOptions();
+    void tabFollowsTheRows();
 
 private:
     std::unique_ptr<TestDrives> m_drives;
@@ -501,6 +502,35 @@ void TestFrmpreferences::internetOptions()
     started.sort();
     expected.sort();
     QCOMPARE(started, expected);
+}
+
+// With the keyboard alone: Tab goes from each box to its row's buttons, then to the next
+// row, and never types a tab character into a box.
+void TestFrmpreferences::tabFollowsTheRows()
+{
+    Frmpreferences::showPreferences();
+    Frmpreferences *window = Frmpreferences::existing();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    window->RichTextBox5->setFocus(Qt::TabFocusReason);
+    QTRY_VERIFY(QApplication::focusWidget());
+
+    const auto nameOf = [](QWidget *widget) {
+        // A box hands the focus to the view it shows.
+        for (; widget; widget = widget->parentWidget()) {
+            if (!widget->objectName().isEmpty())
+                return widget->objectName();
+        }
+        return QString();
+    };
+    QStringList order{nameOf(QApplication::focusWidget())};
+    for (int step = 0; step < 7; ++step) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order.append(nameOf(QApplication::focusWidget()));
+    }
+    QCOMPARE(order, (QStringList{"RichTextBox5", "Command14", "Command15", "RichTextBox10", "Command11",
+                                 "Command12", "Command10", "Comman17"}));
+    QCOMPARE(window->RichTextBox5->Text(), QString());
+    QCOMPARE(window->RichTextBox10->Text(), QString());
 }
 
 QTEST_MAIN(TestFrmpreferences)
