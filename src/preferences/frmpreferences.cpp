@@ -188,7 +188,8 @@ void Frmpreferences::savePageAddress(RichTextBox *box, const QString &pageFile)
 
 // The boxes make the views that take their focus when they are first shown, which puts
 // the views last in the Tab order: Tab goes along the rows instead, each box before its
-// buttons. The focus shows from the start, not only once Tab has been pressed.
+// buttons, starting in the first box. The focus shows from the start, not only once Tab has
+// been pressed.
 void Frmpreferences::showEvent(QShowEvent *event)
 {
     QWidget::showEvent(event);
@@ -197,6 +198,7 @@ void Frmpreferences::showEvent(QShowEvent *event)
                                     Command11, Command12, Command10, Comman17};
     for (int i = 1; i < order.size(); ++i)
         setTabOrder(order.at(i - 1), order.at(i));
+    order.first()->setFocus(Qt::TabFocusReason);
     setAttribute(Qt::WA_KeyboardFocusChange);
 }
 

@@ -504,15 +504,16 @@ void TestFrmpreferences::internetOptions()
     QCOMPARE(started, expected);
 }
 
-// With the keyboard alone: Tab goes from each box to its row's buttons, then to the next
-// row, and never types a tab character into a box.
+// With the keyboard alone: the focus starts in the first box; Tab goes from each box to its
+// row's buttons, then to the next row, and never types a tab character into a box.
 void TestFrmpreferences::tabFollowsTheRows()
 {
     Frmpreferences::showPreferences();
     Frmpreferences *window = Frmpreferences::existing();
     QVERIFY(QTest::qWaitForWindowActive(window));
-    window->RichTextBox5->setFocus(Qt::TabFocusReason);
+    // The window opens with the focus in its first box.
     QTRY_VERIFY(QApplication::focusWidget());
+    QCOMPARE(QApplication::focusWidget(), window->RichTextBox5->focusProxy());
 
     const auto nameOf = [](QWidget *widget) {
         // A box hands the focus to the view it shows.
