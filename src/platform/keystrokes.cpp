@@ -9,8 +9,12 @@ namespace {
 
 using Keystrokes::Stroke;
 
-// More repeats than this is not a keystroke string a program means to send.
+// More repeats, keystrokes in all or groups in groups than these is not a keystroke string
+// a program means to send. The groups are parsed by recursion, so their depth also bounds
+// the stack; the keystrokes bound the memory a short string with repeat counts could take.
 constexpr int MaxRepeat = 1000;
+constexpr int MaxStrokes = 100000;
+constexpr int MaxGroupDepth = 100;
 
 struct NamedKey {
     int key;
@@ -102,6 +106,8 @@ bool parseBraces(const QString &s, qsizetype &i, Qt::KeyboardModifiers modifiers
         name.truncate(blank);
     }
 
+    if (count > MaxStrokes - out.size())
+        return false;
     Stroke stroke;
     if (name.size() == 1) {
         stroke = characterStroke(name.at(0), modifiers);
@@ -116,11 +122,13 @@ bool parseBraces(const QString &s, qsizetype &i, Qt::KeyboardModifiers modifiers
     return true;
 }
 
-// A sequence up to the end of the string, or up to the ")" that closes a group.
-bool parseSequence(const QString &s, qsizetype &i, Qt::KeyboardModifiers held, bool inGroup,
-                   QList<Stroke> &out)
+// A sequence up to the end of the string, or up to the ")" that closes a group (depth > 0).
+bool parseSequence(const QString &s, qsizetype &i, Qt::KeyboardModifiers held, int depth, QList<Stroke> &out)
 {
+    const bool inGroup = depth > 0;
     while (i < s.size()) {
+        if (out.size() > MaxStrokes)
+            return false;
         if (s.at(i) == QLatin1Char(')')) {
             ++i;
             return inGroup;
@@ -133,7 +141,7 @@ bool parseSequence(const QString &s, qsizetype &i, Qt::KeyboardModifiers held, b
         const QChar c = s.at(i);
         if (c == QLatin1Char('(')) {
             ++i;
-            if (!parseSequence(s, i, modifiers, true, out))
+            if (depth == MaxGroupDepth || !parseSequence(s, i, modifiers, depth + 1, out))
                 return false;
         } else if (c == QLatin1Char('{')) {
             if (!parseBraces(s, i, modifiers, out))
@@ -159,7 +167,7 @@ std::optional<QList<Stroke>> parse(const QString &notation)
 {
     QList<Stroke> strokes;
     qsizetype i = 0;
-    if (!parseSequence(notation, i, Qt::NoModifier, false, strokes))
+    if (!parseSequence(notation, i, Qt::NoModifier, 0, strokes) || strokes.size() > MaxStrokes)
         return std::nullopt;
     return strokes;
 }

@@ -110,6 +110,12 @@ private slots:
         QTest::newRow("modifier reaches one key only") << "^ab" << QList<Stroke>{{Qt::Key_A, Ctrl, ""}, {Qt::Key_B, None, "b"}};
         QTest::newRow("non-ASCII") << "é" << QList<Stroke>{{0xc9, None, "é"}};
         QTest::newRow("empty") << "" << QList<Stroke>{};
+        QTest::newRow("groups as deep as they may be")
+            << QString(100, QLatin1Char('(')) + "a" + QString(100, QLatin1Char(')')) << QList<Stroke>{{Qt::Key_A, None, "a"}};
+        QTest::newRow("as many repeated keystrokes as may be")
+            << QStringLiteral("{a 1000}").repeated(100) << repeated({Qt::Key_A, None, "a"}, 100000);
+        QTest::newRow("as many typed keystrokes as may be")
+            << QString(100000, QLatin1Char('x')) << repeated({Qt::Key_X, None, "x"}, 100000);
     }
     void parse()
     {
@@ -137,6 +143,14 @@ private slots:
         QTest::newRow("negative count") << "{LEFT -1}";
         QTest::newRow("huge count") << "{a 100000}";
         QTest::newRow("count without key") << "{ 3}x";
+        QTest::newRow("groups one too deep")
+            << QString(101, QLatin1Char('(')) + "a" + QString(101, QLatin1Char(')'));
+        // Parsed by recursion, this once ran out of stack.
+        QTest::newRow("groups opened without end") << QString(1000000, QLatin1Char('('));
+        QTest::newRow("one repeated keystroke too many") << QStringLiteral("{a 1000}").repeated(100) + "{a 1}";
+        QTest::newRow("one typed keystroke too many") << QString(100001, QLatin1Char('x'));
+        // Half a megabyte of repeat counts once asked for two gigabytes of keystrokes.
+        QTest::newRow("repeat counts beyond the memory") << QStringLiteral("{a 1000}").repeated(60000);
     }
     void unknownNotation()
     {
