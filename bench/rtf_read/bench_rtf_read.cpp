@@ -1,4 +1,6 @@
-// Throughput of the RTF reader on generated 20 MB documents, and on a 200 MB one.
+// Throughput of the RTF reader on generated 20 MB documents, and on a 200 MB one; and the
+// time per byte of the growth shapes at 1, 4 and 16 times their base size, which must
+// stay flat.
 #include "rtfbenchdocuments.h"
 
 #include "components/rtf/rtfreader.h"
@@ -43,6 +45,22 @@ void BM_PlainText_TextHeavy(benchmark::State &state) { readDocument(state, textH
 void BM_PlainText_PictureHeavy(benchmark::State &state) { readDocument(state, pictureHeavy(), rtf::ReadMode::PlainText); }
 void BM_Formatted_TextHeavy(benchmark::State &state) { readDocument(state, textHeavy(), rtf::ReadMode::Formatted); }
 void BM_PlainText_TextHeavy200MB(benchmark::State &state) { readDocument(state, largeTextHeavy(), rtf::ReadMode::PlainText); }
+
+// About 20 to 300 KB at the base size, depending on the shape.
+constexpr std::size_t kShapeRepeats = 4000;
+
+void readShape(benchmark::State &state, const rtfbench::Shape *shape)
+{
+    const std::string doc = shape->document(static_cast<std::size_t>(state.range(0)) * kShapeRepeats);
+    readDocument(state, doc, rtf::ReadMode::Formatted);
+}
+
+const bool shapesRegistered = [] {
+    for (const rtfbench::Shape &shape : rtfbench::growthShapes())
+        benchmark::RegisterBenchmark((std::string("BM_Growth/") + shape.name).c_str(), readShape, &shape)
+            ->Arg(1)->Arg(4)->Arg(16)->Unit(benchmark::kMicrosecond);
+    return true;
+}();
 
 } // namespace
 

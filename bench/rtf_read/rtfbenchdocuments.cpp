@@ -89,4 +89,94 @@ std::string pictureHeavyDocument(std::size_t bytes)
     return out;
 }
 
+namespace {
+
+std::string repeated(const std::string &pattern, std::size_t count)
+{
+    std::string out;
+    out.reserve(pattern.size() * count);
+    for (std::size_t i = 0; i < count; ++i)
+        out += pattern;
+    return out;
+}
+
+std::string deepGroups(std::size_t n)
+{
+    return "{\\rtf1 a" + std::string(n, '{') + "\\b x" + std::string(n, '}') + "b}";
+}
+
+std::string unclosedGroups(std::size_t n) { return "{\\rtf1 a" + std::string(n, '{') + "x"; }
+
+std::string oneControlWord(std::size_t n) { return "{\\rtf1 " + repeated("\\b", n) + " x}"; }
+
+std::string formatRuns(std::size_t n) { return "{\\rtf1 " + repeated("{\\b a}{\\i\\ul b}\\fs30 c\\plain ", n) + "}"; }
+
+std::string manyFonts(std::size_t n)
+{
+    std::string out = "{\\rtf1{\\fonttbl";
+    for (std::size_t i = 0; i < n; ++i)
+        out += "{\\f" + std::to_string(i) + "\\fcharset" + (i % 2 ? "0" : "204") + " Font" + std::to_string(i) + ";}";
+    out += "}";
+    for (std::size_t i = 0; i < n; ++i)
+        out += "\\f" + std::to_string(i) + " x\\'e4";
+    return out + "}";
+}
+
+std::string manyColours(std::size_t n)
+{
+    std::string out = "{\\rtf1{\\colortbl;";
+    for (std::size_t i = 0; i < n; ++i)
+        out += "\\red" + std::to_string(i % 256) + "\\green1\\blue2;";
+    out += "}";
+    for (std::size_t i = 1; i <= n; ++i)
+        out += "\\cf" + std::to_string(i) + " y";
+    return out + "}";
+}
+
+std::string binaryData(std::size_t n) { return "{\\rtf1 " + repeated("{\\pict\\bin8 {}{}\\}\\ x}\\bin3 \\{}", n) + "}"; }
+
+std::string unicodeSkips(std::size_t n)
+{
+    return "{\\rtf1\\uc2 " + repeated("\\u8364\\'80\\'80{\\uc65535\\u-3913 abc}\\uc1\\u-10179?\\u-8704? ", n) + "}";
+}
+
+std::string multiByteText(std::size_t n)
+{
+    return "{\\rtf1\\ansi\\ansicpg932{\\fonttbl{\\f1\\fcharset134 A;}{\\f2\\fcharset0 B;}}"
+           + repeated("\\'82\\'a0\\f1\\'b0\\'a1\\f2\\'e9\\f0 ab\\'82", n) + "}";
+}
+
+std::string paragraphs(std::size_t n) { return "{\\rtf1 " + repeated("a\\par\\qc b\\line\\pard\\par ", n) + "}"; }
+
+std::string skippedGroups(std::size_t n) { return "{\\rtf1 " + repeated("{\\*\\unknown {a}{\\b b}\\'41}{\\pict 0a1b}", n) + "}"; }
+
+std::string nestedSkippedGroups(std::size_t n)
+{
+    return "{\\rtf1 a{\\*\\unknown" + std::string(n, '{') + std::string(n, '}') + "}b}";
+}
+
+std::string alternateText(std::size_t n) { return "{\\rtf1 " + repeated("{\\upr{a}{\\*\\ud{b}}}{\\field{\\*\\fldinst x}{\\fldrslt c}}", n) + "}"; }
+
+} // namespace
+
+const std::vector<Shape> &growthShapes()
+{
+    static const std::vector<Shape> shapes = {
+        {"deep groups", deepGroups},
+        {"groups never closed", unclosedGroups},
+        {"one control word repeated", oneControlWord},
+        {"formatting runs", formatRuns},
+        {"many fonts", manyFonts},
+        {"many colours", manyColours},
+        {"binary data", binaryData},
+        {"unicode skips", unicodeSkips},
+        {"multi-byte code pages", multiByteText},
+        {"paragraphs", paragraphs},
+        {"skipped groups", skippedGroups},
+        {"nested skipped groups", nestedSkippedGroups},
+        {"alternative and field text", alternateText},
+    };
+    return shapes;
+}
+
 } // namespace rtfbench

@@ -416,6 +416,7 @@ void RtfInterpreter::flushPending()
     if (pending_.empty())
         return;
     std::u16string decoded;
+    decodedBytes_ += pending_.size();
     pendingDecoder_->decode(pending_.data(), pending_.size(), decoded);
     pending_.clear();
     for (char16_t c : decoded)

@@ -19,6 +19,9 @@ class RtfInterpreter
 public:
     RtfInterpreter(std::string_view data, bool formatted);
     Document run();
+    // The work run() did: tokens, bytes of skipped groups and bytes decoded. It grows with
+    // the data and nothing else, which the tests hold it to.
+    std::size_t work() const { return tokenizer_.steps() + decodedBytes_; }
 
 private:
     enum class Destination : unsigned char { Text, FontTable, ColorTable, Discard };
@@ -64,6 +67,7 @@ private:
     char16_t highSurrogate_ = 0;
     std::string pending_;        // bytes of a multi-byte code page not yet decoded
     CodePageDecoder *pendingDecoder_ = nullptr;
+    std::size_t decodedBytes_ = 0;
     int footnotes_ = 0;
     Alignment finalAlignment_ = Alignment::Left;
 };

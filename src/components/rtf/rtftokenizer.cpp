@@ -88,6 +88,7 @@ const char *findGroupSyntax(const char *p, const char *end)
 
 Token RtfTokenizer::next()
 {
+    ++steps_;
     Token token;
     const std::size_t size = data_.size();
     const char *base = data_.data();
@@ -185,6 +186,7 @@ void RtfTokenizer::skipGroup()
     const char *base = data_.data();
     const char *end = base + data_.size();
     const char *p = base + pos_;
+    const std::size_t start = pos_;
     std::size_t depth = 1;
     while (p < end) {
         p = findGroupSyntax(p, end);
@@ -210,6 +212,7 @@ void RtfTokenizer::skipGroup()
         }
     }
     pos_ = static_cast<std::size_t>(p - base);
+    steps_ += pos_ - start;
 }
 
 } // namespace rtf

@@ -29,10 +29,13 @@ public:
     // Skips the rest of the current group, including its closing brace (when there is one).
     void skipGroup();
     std::size_t position() const { return pos_; }
+    // Tokens returned and bytes passed over in skipped groups so far: the work done.
+    std::size_t steps() const { return steps_; }
 
 private:
     std::string_view data_;
     std::size_t pos_ = 0;
+    std::size_t steps_ = 0;
 };
 
 } // namespace rtf

@@ -1,5 +1,7 @@
 #include "components/rtf/codepagedecoder.h"
+#include "components/rtf/rtfinterpreter.h"
 #include "components/rtf/rtfreader.h"
+#include "rtfbenchdocuments.h"
 
 #include <QRandomGenerator>
 #include <QTest>
@@ -41,6 +43,21 @@ QString describeRuns(const rtf::Document &doc)
     return parts.join(QString());
 }
 
+// What reading a document cost and gave: its size, the reader's work, and the output
+// (characters, runs and paragraphs).
+struct Reading {
+    std::size_t bytes = 0;
+    std::size_t work = 0;
+    std::size_t output = 0;
+};
+
+Reading readAndCount(const std::string &data)
+{
+    rtf::RtfInterpreter interpreter(data, true);
+    const rtf::Document doc = interpreter.run();
+    return {data.size(), interpreter.work(), doc.text.size() + doc.runs.size() + doc.paragraphs.size()};
+}
+
 QString describeParagraphs(const rtf::Document &doc)
 {
     static const char *const names[] = {"Left", "Center", "Right", "Justify"};
@@ -73,6 +90,8 @@ private slots:
     void manyTableEntries();
     void manyCodePages();
     void randomGarbage();
+    void growthIsLinear_data();
+    void growthIsLinear();
 };
 
 void TestRtfReader::text_data()
@@ -416,6 +435,37 @@ void TestRtfReader::randomGarbage()
             pos += run.length;
         }
         QCOMPARE(pos, r.document.text.size());
+    }
+}
+
+void TestRtfReader::growthIsLinear_data()
+{
+    QTest::addColumn<int>("shape");
+    const std::vector<rtfbench::Shape> &shapes = rtfbench::growthShapes();
+    for (std::size_t i = 0; i < shapes.size(); ++i)
+        QTest::newRow(shapes[i].name) << int(i);
+}
+
+void TestRtfReader::growthIsLinear()
+{
+    // Per byte of input, a document 4 and 16 times as large costs no more work and gives
+    // no more output than the small one; a quarter of slack covers the parts that do not
+    // repeat (header, final group).
+    QFETCH(int, shape);
+    const rtfbench::Shape &s = rtfbench::growthShapes()[std::size_t(shape)];
+    const std::size_t repeats = 1000;
+    const Reading base = readAndCount(s.document(repeats));
+    QVERIFY(base.work > 0);
+    for (const std::size_t factor : {4, 16}) {
+        const Reading large = readAndCount(s.document(factor * repeats));
+        const double growth = double(large.bytes) / double(base.bytes);
+        const QString figures = QStringLiteral("x%1: %2 bytes, work %3 (base %4), output %5 (base %6)")
+                                    .arg(factor).arg(large.bytes).arg(large.work).arg(base.work)
+                                    .arg(large.output).arg(base.output);
+        QVERIFY2(growth >= 0.8 * double(factor), qPrintable(figures));
+        QVERIFY2(double(large.work) <= 1.25 * growth * double(base.work), qPrintable(figures));
+        QVERIFY2(double(large.output + 1) <= 1.25 * growth * double(base.output + 1), qPrintable(figures));
+        QVERIFY2(large.output <= large.bytes, qPrintable(figures));
     }
 }
 
