@@ -69,10 +69,10 @@ run() {
     [ "$name" != fuzz_rtfreader ] || maxlen="-max_len=16384"
     mkdir -p "$corpus/$name" "$corpus/artifacts" "$corpus/logs"
     # At the lowest priority on a busy machine a run can wait for the processor for many
-    # seconds, so the limit per input is generous; a timeout is then tried again alone.
+    # seconds, so the limits per input are generous; a slow input is then tried again alone.
     UBSAN_OPTIONS="print_stacktrace=1" \
         nice -n 19 "$build/bin/$name" "$corpus/$name" "$corpus/seeds/$name" \
-        -dict="$dict" $maxlen -max_total_time="$seconds" -timeout=120 -rss_limit_mb=2048 \
+        -dict="$dict" $maxlen -max_total_time="$seconds" -timeout=120 -report_slow_units=60 -rss_limit_mb=2048 \
         -print_final_stats=1 -artifact_prefix="$corpus/artifacts/$name-" \
         >"$corpus/logs/$name.log" 2>&1 || true
 }
@@ -104,7 +104,7 @@ for name in "${targets[@]}"; do
     [ "$findings" = 0 ] || { found=1; grep -h 'Test unit written to' "$log" | sed 's/^/    /'; }
 done
 for name in "${targets[@]}"; do
-    for artifact in "$corpus/artifacts/$name"-timeout-*; do
+    for artifact in "$corpus/artifacts/$name"-timeout-* "$corpus/artifacts/$name"-slow-unit-*; do
         [ -e "$artifact" ] || continue
         if "$build/bin/$name" -timeout=10 "$artifact" >/dev/null 2>&1; then
             echo "$artifact: under 10 s when run alone (the run was starved of processor time)"
