@@ -1,6 +1,9 @@
 #include "enginesetup.h"
 
+#include <QByteArray>
+#include <QOffscreenSurface>
 #include <QOpenGLContext>
+#include <QOpenGLFunctions>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -36,6 +39,36 @@ void provideShareContext()
     context->setFormat(QSurfaceFormat::defaultFormat());
     context->create();
     qt_gl_set_global_share_context(context);
+}
+
+bool softwareRenderer(const QByteArray &rendererName)
+{
+    static const char *const processorRenderers[] = {"llvmpipe", "softpipe", "swrast",
+                                                     "software rasterizer", "swiftshader"};
+    const QByteArray name = rendererName.toLower();
+    if (name.trimmed().isEmpty())
+        return true;
+    for (const char *renderer : processorRenderers) {
+        if (name.contains(renderer))
+            return true;
+    }
+    return false;
+}
+
+QByteArray sharedRendererName()
+{
+    QOpenGLContext *context = qt_gl_global_share_context();
+    if (!context || !context->isValid())
+        return {};
+    QOffscreenSurface surface;
+    surface.setFormat(context->format());
+    surface.create();
+    if (!context->makeCurrent(&surface))
+        return {};
+    const auto *name = reinterpret_cast<const char *>(context->functions()->glGetString(GL_RENDERER));
+    QByteArray result(name ? name : "");
+    context->doneCurrent();
+    return result;
 }
 
 } // namespace EngineSetup

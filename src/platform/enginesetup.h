@@ -1,5 +1,7 @@
 #pragma once
 
+class QByteArray;
+
 // What the web engine needs of the process before it loads.
 namespace EngineSetup {
 
@@ -16,5 +18,14 @@ void applySandboxRule();
 // be created (no OpenGL, offscreen): the engine then composites in software, but it needs
 // the context object. Safe to call more than once.
 void provideShareContext();
+
+// Whether OpenGL is drawn by the processor here (Mesa's llvmpipe and its kin: virtual
+// machines, remote desktops, Xvfb), judged by the renderer's name; an empty name means no
+// OpenGL at all, which counts as drawn by the processor too.
+bool softwareRenderer(const QByteArray &rendererName);
+
+// The renderer name of the shared context (provideShareContext), or an empty name when
+// it could not be made current.
+QByteArray sharedRendererName();
 
 } // namespace EngineSetup
