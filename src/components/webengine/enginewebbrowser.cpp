@@ -186,6 +186,10 @@ void EngineWebBrowser::loadProgress(int progress)
     emit ProgressChange(progress, 100);
 }
 
+// A load that failed (no such host, refused, an error status) ends here like any other:
+// the engine's or the server's error page is shown under the address, and
+// NavigateComplete2 reports it, so the address enters the history and the user can pick it
+// there to try again.
 void EngineWebBrowser::loadFinished(bool)
 {
     // A navigation started while another loads joins it: the engine reports one start and
