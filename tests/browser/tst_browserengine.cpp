@@ -4,12 +4,18 @@
 #include "loopbackhttpserver.h"
 #include "testdrives.h"
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QProgressBar>
+#include <QTcpServer>
 #include <QTimer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
+
+#include <csignal>
 
 #include <memory>
 
@@ -39,6 +45,8 @@ private slots:
     void slowPageShowsTheBusyCaptionWhileLoading();
     void redirectPutsTheFinalAddressOnTop();
     void sameAddressRewritesTheHistoryOnce();
+    void failedLoadGoesIntoTheHistory();
+    void endedPageProcessShowsErrorPageUntilRefresh();
 
 private:
     // Types the address into the box and presses Enter.
@@ -156,6 +164,57 @@ void TestBrowserEngine::sameAddressRewritesTheHistoryOnce()
     QCOMPARE(m_window->cboAddress->count(), 2);
     QCOMPARE(m_window->cboAddress->itemText(0), address);
     QCOMPARE(m_window->cboAddress->currentText(), address);
+}
+
+// A page that could not be reached completes like any other: its address goes on top of
+// the history, where the user can pick it to try again, and the caption follows.
+void TestBrowserEngine::failedLoadGoesIntoTheHistory()
+{
+    QTcpServer closed;
+    QVERIFY(closed.listen(QHostAddress::LocalHost));
+    const QString refused = QStringLiteral("http://127.0.0.1:%1/page").arg(closed.serverPort());
+    closed.close();
+    typeAndEnter(m_server.url("/a").toString());
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+
+    typeAndEnter(refused);
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    QTest::qWait(QuietPeriod);
+
+    QCOMPARE(m_window->cboAddress->itemText(0), refused);
+    QCOMPARE(m_window->cboAddress->itemText(1), m_server.url("/a").toString());
+    QVERIFY(!m_window->brwWebBrowser->Busy());
+    QCOMPARE(m_window->windowTitle(), m_window->brwWebBrowser->LocationName());
+    QVERIFY(m_window->windowTitle() != QLatin1String("Page A"));
+    QVERIFY(!m_window->ProgressBar1->isVisible());
+}
+
+// Killing the page's process leaves a page that says so, under the same address; the
+// toolbar's Refresh loads the page again.
+void TestBrowserEngine::endedPageProcessShowsErrorPageUntilRefresh()
+{
+    const QString address = m_server.url("/a").toString();
+    typeAndEnter(address);
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Page A"));
+    auto *view = m_window->brwWebBrowser->findChild<QWebEngineView *>();
+    QVERIFY(view);
+    const qint64 pid = view->page()->renderProcessPid();
+    QVERIFY(pid > 0);
+
+    QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Page stopped"), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->brwWebBrowser->Busy(), LoadTimeout);
+    QVERIFY(loadEnded());
+    QCOMPARE(m_window->cboAddress->itemText(0), address);
+    QCOMPARE(m_window->cboAddress->currentText(), address);
+
+    auto *refresh = m_window->findChild<QAction *>(QStringLiteral("Refresh"));
+    QVERIFY(refresh);
+    refresh->trigger();
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Page A"), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
+    QCOMPARE(m_window->cboAddress->itemText(0), address);
 }
 
 QTEST_MAIN(TestBrowserEngine)

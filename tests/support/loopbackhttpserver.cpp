@@ -189,6 +189,35 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path, const Q
     head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
     head += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
     socket->write(head);
-    socket->write(response.body);
-    socket->disconnectFromHost();
+    sendBody(socket, response, 0);
+}
+
+void LoopbackHttpServer::sendBody(QTcpSocket *socket, const Response &response, qsizetype from)
+{
+    const qsizetype end = response.cutAfterBytes >= 0
+            ? qMin(response.cutAfterBytes, response.body.size())
+            : response.body.size();
+    const qsizetype piece = response.chunkBytes > 0 ? response.chunkBytes : end - from;
+    const qsizetype to = qMin(end, from + piece);
+    socket->write(response.body.mid(from, to - from));
+    if (to >= end) {
+        if (end < response.body.size()) {
+            // Cut once what was written has left, so the client sees the headers and a part.
+            if (socket->bytesToWrite() == 0)
+                socket->abort();
+            else
+                connect(socket, &QTcpSocket::bytesWritten, socket, [socket] {
+                    if (socket->bytesToWrite() == 0)
+                        socket->abort();
+                });
+        } else {
+            socket->disconnectFromHost();
+        }
+        return;
+    }
+    QPointer<QTcpSocket> guarded(socket);
+    QTimer::singleShot(response.chunkIntervalMs, this, [this, guarded, response, to] {
+        if (guarded)
+            sendBody(guarded, response, to);
+    });
 }

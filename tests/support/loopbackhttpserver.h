@@ -30,6 +30,13 @@ public:
         // "user:password": without these in a Basic Authorization header the answer is a
         // 401 asking for them.
         QByteArray basicCredentials;
+        // The body is sent in pieces of this many bytes, one every chunkIntervalMs (a slow
+        // download); 0 sends it at once.
+        int chunkBytes = 0;
+        int chunkIntervalMs = 0;
+        // The connection is cut after this many bytes of the body (a lost connection);
+        // negative sends all of it.
+        qsizetype cutAfterBytes = -1;
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);
@@ -62,6 +69,7 @@ private:
     void acceptConnections();
     void readRequest(QTcpSocket *socket);
     void answer(QTcpSocket *socket, const QString &path, const QByteArray &header);
+    void sendBody(QTcpSocket *socket, const Response &response, qsizetype from);
 
     std::unique_ptr<QTcpServer> m_server;
     bool m_tls = false;

@@ -9,6 +9,9 @@ namespace EngineAddress {
 namespace {
 const QString MailScheme = QStringLiteral("mailto:");
 
+// The engine drops a longer address without a word and stays loading for ever.
+constexpr qsizetype MaxEncodedLength = 2 * 1024 * 1024;
+
 // Schemes the engine shows itself. Anything else would be passed on by the engine to some
 // desktop handler, which a typed address must never trigger.
 bool isPageScheme(const QString &scheme)
@@ -51,6 +54,8 @@ Target resolve(const QString &address)
         return {};
     if ((url.scheme() == QLatin1String("http") || url.scheme() == QLatin1String("https"))
         && url.host().isEmpty())
+        return {};
+    if (url.toEncoded().size() > MaxEncodedLength)
         return {};
     return {Kind::Page, url};
 }

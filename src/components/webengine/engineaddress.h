@@ -7,7 +7,8 @@
 namespace EngineAddress {
 
 enum class Kind {
-    Unusable,   // empty, malformed, or a scheme the engine cannot open: nothing happens
+    Unusable,   // empty, malformed, over 2 MiB encoded, or a scheme the engine cannot
+                // open: nothing happens
     Desktop,    // handed to the desktop (mail addresses)
     Page,       // loaded in the view
 };

@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWebEnginePage>
 
+class EngineDownload;
 class QAuthenticator;
 class QWebEngineCertificateError;
 class QWidget;
@@ -15,6 +16,12 @@ class EnginePage : public QWebEnginePage
     Q_OBJECT
 public:
     EnginePage(QWebEngineProfile *profile, QWidget *dialogParent);
+
+    // Hands a download this page started to whoever shows the page.
+    void followDownload(EngineDownload *download) { emit downloadStarted(download); }
+
+signals:
+    void downloadStarted(EngineDownload *download);
 
 private:
     void handleCertificateError(const QWebEngineCertificateError &error);

@@ -1,10 +1,11 @@
 #include "enginesession.h"
 
 #include "enginedialogs.h"
+#include "enginedownload.h"
+#include "enginepage.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QFileInfo>
 #include <QPointer>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
@@ -24,10 +25,9 @@ void saveDownload(QWebEngineDownloadRequest *download)
         download->cancel();
         return;
     }
-    const QFileInfo target(path);
-    download->setDownloadDirectory(target.absolutePath());
-    download->setDownloadFileName(target.fileName());
-    download->accept();
+    auto *followed = new EngineDownload(download, path);
+    if (auto *page = qobject_cast<EnginePage *>(download->page()))
+        page->followDownload(followed);
 }
 } // namespace
 

@@ -1,6 +1,8 @@
 #include "enginewebbrowser.h"
 
 #include "engineaddress.h"
+#include "enginedownload.h"
+#include "engineerrorpage.h"
 #include "enginepage.h"
 #include "engineprinter.h"
 #include "enginesession.h"
@@ -14,6 +16,8 @@
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace {
 constexpr int PrintCommand = 6;
@@ -54,6 +58,9 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebBrowser::urlChanged);
     connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit TitleChange(LocationName()); });
     connect(m_page, &QWebEnginePage::linkHovered, this, &EngineWebBrowser::linkHovered);
+    connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
+            &EngineWebBrowser::pageProcessEnded);
+    connect(m_page, &EnginePage::downloadStarted, this, &EngineWebBrowser::followDownload);
     // Links and scripts that ask for a new window open here: the component has no way to
     // hand a page to its host.
     connect(m_page, &QWebEnginePage::newWindowRequested, this,
@@ -79,6 +86,7 @@ bool EngineWebBrowser::Navigate(const QString &address)
         break;
     }
     m_requested = true;
+    m_endedUrl.clear();
     m_page->load(target.url);
     return true;
 }
@@ -88,6 +96,7 @@ bool EngineWebBrowser::GoBack()
     if (!m_page->history()->canGoBack())
         return false;
     m_requested = true;
+    m_endedUrl.clear();
     m_page->triggerAction(QWebEnginePage::Back);
     return true;
 }
@@ -97,6 +106,7 @@ bool EngineWebBrowser::GoForward()
     if (!m_page->history()->canGoForward())
         return false;
     m_requested = true;
+    m_endedUrl.clear();
     m_page->triggerAction(QWebEnginePage::Forward);
     return true;
 }
@@ -106,7 +116,11 @@ bool EngineWebBrowser::Refresh()
     if (m_page->url().isEmpty())
         return false;
     m_requested = true;
-    m_page->triggerAction(QWebEnginePage::Reload);
+    // A reload would show the error page again, not the page it stands for.
+    if (!m_endedUrl.isEmpty())
+        m_page->load(std::exchange(m_endedUrl, QUrl()));
+    else
+        m_page->triggerAction(QWebEnginePage::Reload);
     return true;
 }
 
@@ -135,9 +149,10 @@ QString EngineWebBrowser::LocationName() const
 {
     const QString title = m_page->title();
     const QUrl url = m_page->url();
-    // An untitled page's title is its address shortened by the engine; show it in full.
+    // The engine names an untitled page by its address without the scheme, or a local
+    // one by its file name; either is named by its full address here.
     if (title.isEmpty() || title == url.toString(QUrl::RemoveScheme | QUrl::RemoveUserInfo).mid(2)
-        || title == url.toString())
+        || title == url.toString() || (url.isLocalFile() && title == url.fileName()))
         return LocationURL();
     return title;
 }
@@ -171,6 +186,10 @@ void EngineWebBrowser::loadProgress(int progress)
     emit ProgressChange(progress, 100);
 }
 
+// A load that failed (no such host, refused, an error status) ends here like any other:
+// the engine's or the server's error page is shown under the address, and
+// NavigateComplete2 reports it, so the address enters the history and the user can pick it
+// there to try again.
 void EngineWebBrowser::loadFinished(bool)
 {
     // A navigation started while another loads joins it: the engine reports one start and
@@ -223,4 +242,28 @@ void EngineWebBrowser::showStatus(const QString &text)
         return;
     m_statusText = text;
     emit StatusTextChange(text);
+}
+
+void EngineWebBrowser::pageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status,
+                                        int exitCode)
+{
+    if (status == QWebEnginePage::NormalTerminationStatus)
+        return;
+    const QUrl address = m_page->url().isEmpty() ? m_page->requestedUrl() : m_page->url();
+    // Busy until the error page has loaded; it is shown under the address it stands for.
+    m_requested = true;
+    QTimer::singleShot(0, this, [this, address, status, exitCode] {
+        m_endedUrl = address;
+        m_page->setHtml(EngineErrorPage::processEnded(address, status, exitCode), address);
+    });
+}
+
+void EngineWebBrowser::followDownload(EngineDownload *download)
+{
+    connect(download, &EngineDownload::statusChanged, this, [this](const QString &text) {
+        // Also what the status line returns to when the pointer leaves a link.
+        m_loadStatus = text;
+        showStatus(text);
+    });
+    connect(download, &EngineDownload::progressChanged, this, &WebBrowser::ProgressChange);
 }

@@ -2,6 +2,10 @@
 
 #include "components/webbrowser.h"
 
+#include <QUrl>
+#include <QWebEnginePage>
+
+class EngineDownload;
 class EnginePage;
 class EnginePrinter;
 class EngineZoom;
@@ -14,6 +18,11 @@ class QWebEngineView;
 // engine does not open): nothing is loaded and no event follows. Mail addresses go to the
 // desktop's mail program; Navigate() returns whether that hand-off worked, and Busy stays
 // false. A link that asks for a new window opens in this component.
+//
+// A page whose process ends (crash, kill) is replaced by a short page that says so; the
+// load ends there and Refresh loads the page again. A file download started by the page
+// reports its progress and its end through StatusTextChange and ProgressChange; it
+// leaves Busy alone.
 class EngineWebBrowser : public WebBrowser
 {
     Q_OBJECT
@@ -44,6 +53,8 @@ private:
     // Shows text on the status line for a moment, then what it showed before.
     void showStatusForAMoment(const QString &text);
     void restoreStatus();
+    void pageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    void followDownload(EngineDownload *download);
 
     QWebEngineView *m_view;
     EnginePage *m_page;
@@ -59,4 +70,6 @@ private:
     QString m_loadStatus;   // shown when the pointer leaves a link
     QString m_hoveredLink;  // empty while the pointer is on no link
     QString m_statusText;   // last status text sent
+    // The address whose page process ended, while its error page is shown.
+    QUrl m_endedUrl;
 };

@@ -58,6 +58,17 @@ void TestEngineAddress::resolve_data()
                                         << "http://www.zarneth.example/";
     QTest::newRow("host and port without scheme") << "localhost:8080/a" << Kind::Page
                                                   << "http://localhost:8080/a";
+
+    // The engine's limit is on the encoded address, 2 MiB.
+    const QString start = QStringLiteral("http://127.0.0.1/");
+    const QString atLimit = start + QString(2 * 1024 * 1024 - start.size(), QLatin1Char('x'));
+    QTest::newRow("2 MiB encoded") << atLimit << Kind::Page << atLimit;
+    QTest::newRow("one character over 2 MiB") << atLimit + QLatin1Char('x') << Kind::Unusable << "";
+    // Each of these is six characters once encoded (%C3%A9).
+    QTest::newRow("1 MiB of letters that encode to 6 MiB")
+            << start + QString(1024 * 1024, QChar(0xe9)) << Kind::Unusable << "";
+    QTest::newRow("3 MB data address")
+            << QStringLiteral("data:text/html,") + QString(3000000, QLatin1Char('x')) << Kind::Unusable << "";
 }
 
 void TestEngineAddress::resolve()

@@ -14,6 +14,8 @@
 #include <QPrinterInfo>
 #include <QSslCertificate>
 #include <QSslKey>
+#include <QWebEngineDownloadRequest>
+#include <QWebEngineProfile>
 #include <QtTest>
 
 #include <memory>
@@ -85,7 +87,59 @@ rIuWvrHqtF7clasvUm+0j4q/S3Ep40OD6xHch0RLcs1EJ3dZRZzJPF6jKRb3PcHW
 D6r5wkrXVGTtS0dGp2L56+JFtrPJM5QV4fottOYVwYkiveCyfXsh5SaJcgDWK4wQ
 Mnj/7J134htpzIQ0fNKdvNZo
 -----END PRIVATE KEY-----)";
+constexpr qint64 BigDownloadSize = 5 * 1024 * 1024;
+
+// Answers the save dialog by typing the path into its name box, as a user would (the
+// dialog ignores selectFile while that box has the focus, and would save under the name
+// it offered), and agrees to replace a file of that name. Notes the path offered first.
+ModalAnswerer::Answer savingAs(const QString &path, QString *offered)
+{
+    return [path, offered](QWidget *dialog, int) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(fileDialog);
+        if (offered->isEmpty())
+            *offered = fileDialog->selectedFiles().value(0);
+        if (path.isEmpty()) {
+            fileDialog->reject();
+            return;
+        }
+        auto *name = fileDialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(name);
+        name->setText(path);
+        if (QFileInfo::exists(path)) {
+            // The question comes up inside accept(), from this timer's own call, which the
+            // answerer's timer cannot interrupt: a timer of its own answers it.
+            QTimer::singleShot(0, [] {
+                auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+                QVERIFY(box);
+                box->button(QMessageBox::Yes)->click();
+            });
+        }
+        static_cast<QDialog *>(fileDialog)->accept();
+    };
+}
+
+QByteArray fileContent(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
+
+// The downloads the engine starts, as the program accepted or refused them.
+class DownloadSpy : public QObject
+{
+public:
+    DownloadSpy()
+    {
+        connect(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested, this,
+                [this](QWebEngineDownloadRequest *request) { requests << request; });
+    }
+    QWebEngineDownloadRequest *last() const { return requests.isEmpty() ? nullptr : requests.last(); }
+    bool lastFinished() const { return last() && last()->isFinished(); }
+
+    QList<QPointer<QWebEngineDownloadRequest>> requests;
+};
 
 // Receives the addresses that the component hands to the desktop's mail program.
 class MailHandler : public QObject
@@ -116,6 +170,11 @@ private slots:
     void badCertificateAsksUser();
     void downloadSavedWhereUserChooses_data();
     void downloadSavedWhereUserChooses();
+    void bigDownloadShowsProgress();
+    void unfinishedDownloadLeavesNothing_data();
+    void unfinishedDownloadLeavesNothing();
+    void downloadBesideExistingFile_data();
+    void downloadBesideExistingFile();
     void printWithoutDialogWritesPdf();
     void printShortcutWritesPdf();
     void printWithoutPrinterFails();
@@ -146,6 +205,18 @@ void TestEngineDesktop::initTestCase()
                                       QByteArray("attachment; filename=\"report.bin\"")));
     download.body = QByteArray(100000, 'x') + "end";
     m_server.setResponse("/report.bin", download);
+    download.headers.last().second = "attachment; filename=\"big.bin\"";
+    download.body = QByteArray(BigDownloadSize - 3, 'y') + "end";
+    download.chunkBytes = 64 * 1024;
+    download.chunkIntervalMs = 10;
+    m_server.setResponse("/big.bin", download);
+    // Slow enough to be stopped half-way.
+    download.chunkBytes = 16 * 1024;
+    download.chunkIntervalMs = 20;
+    m_server.setResponse("/slow.bin", download);
+    download.chunkBytes = 0;
+    download.cutAfterBytes = 100000;
+    m_server.setResponse("/cut.bin", download);
     QVERIFY(WebBrowserFactory::warmUp());
 }
 
@@ -286,37 +357,162 @@ void TestEngineDesktop::downloadSavedWhereUserChooses()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString target = dir.filePath("chosen name.bin");
-    QString suggested;
-    ModalAnswerer answerer([&](QWidget *dialog, int) {
-        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
-        QVERIFY(fileDialog);
-        suggested = fileDialog->selectedFiles().value(0);
-        if (save) {
-            fileDialog->selectFile(target);
-            static_cast<QDialog *>(fileDialog)->accept();
-        } else {
-            fileDialog->reject();
-        }
-    });
+    QString offered;
+    ModalAnswerer answerer(savingAs(save ? target : QString(), &offered));
+    DownloadSpy downloads;
     const QString first = m_server.url("/a").toString();
     QVERIFY(m_browser->Navigate(first));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
 
     QVERIFY(m_browser->Navigate(m_server.url("/report.bin").toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(answerer.titles.size(), 1, LoadTimeout);
-    QVERIFY2(suggested.endsWith("/report.bin"), qPrintable(suggested));
+    QTRY_VERIFY_WITH_TIMEOUT(!downloads.requests.isEmpty(), LoadTimeout);
+    QVERIFY2(offered.endsWith("/report.bin"), qPrintable(offered));
     QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
     // A download leaves the page shown as it was.
     QCOMPARE(m_browser->LocationURL(), first);
     if (save) {
-        QTRY_COMPARE_WITH_TIMEOUT(QFileInfo(target).size(), qint64(100003), LoadTimeout);
-        QFile file(target);
-        QVERIFY(file.open(QIODevice::ReadOnly));
-        QVERIFY(file.readAll().endsWith("xend"));
+        QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
+        QCOMPARE(downloads.last()->state(), QWebEngineDownloadRequest::DownloadCompleted);
+        QCOMPARE(fileContent(target), QByteArray(100000, 'x') + "end");
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"chosen name.bin"});
+        QCOMPARE(m_events->events("status").last(),
+                 QStringLiteral("status Downloaded report.bin to %1 (%2 bytes)")
+                         .arg(target, QLocale().toString(qint64(100003))));
     } else {
+        // The engine may drop a request refused at once.
+        QTRY_VERIFY_WITH_TIMEOUT(!downloads.last() || downloads.lastFinished(), LoadTimeout);
+        if (downloads.last())
+            QCOMPARE(downloads.last()->state(), QWebEngineDownloadRequest::DownloadCancelled);
         QTest::qWait(QuietPeriod);
         QVERIFY(QDir(dir.path()).isEmpty());
     }
+}
+
+void TestEngineDesktop::bigDownloadShowsProgress()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath("big.bin");
+    QString offered;
+    ModalAnswerer answerer(savingAs(target, &offered));
+    DownloadSpy downloads;
+    // What the folder held whenever the status line spoke of the running download.
+    QStringList seenWhileRunning;
+    connect(m_browser.get(), &WebBrowser::StatusTextChange, this, [&](const QString &text) {
+        if (text.startsWith("Downloading"))
+            seenWhileRunning << QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    });
+
+    QVERIFY(m_browser->Navigate(m_server.url("/big.bin").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
+    QCOMPARE(downloads.last()->state(), QWebEngineDownloadRequest::DownloadCompleted);
+
+    const QString total = QLocale().toString(BigDownloadSize);
+    const QRegularExpression running(
+            QStringLiteral("^status Downloading big\\.bin to %1: [0-9,.\\s]+ of %2 bytes \\(([0-9]+)%\\)$")
+                    .arg(QRegularExpression::escape(target), QRegularExpression::escape(total)));
+    const QStringList statuses = m_events->events("status");
+    QList<int> percents;
+    for (const QString &status : statuses) {
+        const QRegularExpressionMatch match = running.match(status);
+        if (match.hasMatch())
+            percents << match.captured(1).toInt();
+    }
+    QVERIFY2(std::any_of(percents.cbegin(), percents.cend(), [](int p) { return p > 0 && p < 100; }),
+             qPrintable(statuses.join(" | ")));
+    QVERIFY(std::is_sorted(percents.cbegin(), percents.cend()));
+    QCOMPARE(statuses.last(), QStringLiteral("status Downloaded big.bin to %1 (%2 bytes)").arg(target, total));
+
+    // The bar shows a part while it runs and goes when the download ends.
+    const QStringList progress = m_events->events("progress");
+    QVERIFY(progress.contains(QRegularExpression("^progress [1-9][0-9]*/10000$")));
+    QCOMPARE(progress.last(), QStringLiteral("progress 10000/10000"));
+
+    // Written under another name, which it took only when complete.
+    QVERIFY(!seenWhileRunning.isEmpty());
+    QVERIFY2(!seenWhileRunning.contains("big.bin"), qPrintable(seenWhileRunning.join(" | ")));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bin"});
+    QCOMPARE(QFileInfo(target).size(), BigDownloadSize);
+    QVERIFY(fileContent(target).endsWith("yend"));
+    QVERIFY(!m_browser->Busy());
+}
+
+void TestEngineDesktop::unfinishedDownloadLeavesNothing_data()
+{
+    QTest::addColumn<QString>("path");
+    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("status");
+    QTest::newRow("cancelled while running") << "/slow.bin" << true << "Download of big.bin cancelled";
+    QTest::newRow("connection lost") << "/cut.bin" << false << "Download of big.bin failed: ";
+}
+
+void TestEngineDesktop::unfinishedDownloadLeavesNothing()
+{
+    QFETCH(QString, path);
+    QFETCH(bool, cancel);
+    QFETCH(QString, status);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString offered;
+    ModalAnswerer answerer(savingAs(dir.filePath("big.bin"), &offered));
+    DownloadSpy downloads;
+
+    QVERIFY(m_browser->Navigate(m_server.url(path).toString()));
+    if (cancel) {
+        QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status Downloading") > 0, LoadTimeout);
+        QVERIFY(downloads.last());
+        downloads.last()->cancel();
+    }
+    QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status " + status) == 1, LoadTimeout);
+    QCOMPARE(m_events->events("progress").last(), QStringLiteral("progress 10000/10000"));
+    QTRY_VERIFY2_WITH_TIMEOUT(QDir(dir.path()).isEmpty(),
+                              qPrintable(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(" | ")),
+                              LoadTimeout);
+}
+
+void TestEngineDesktop::downloadBesideExistingFile_data()
+{
+    QTest::addColumn<bool>("existedWhenAsked");
+    QTest::newRow("there when the user chose it: replaced") << true;
+    QTest::newRow("turned up while downloading: kept") << false;
+}
+
+void TestEngineDesktop::downloadBesideExistingFile()
+{
+    QFETCH(bool, existedWhenAsked);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString target = dir.filePath("big.bin");
+    const QString numbered = dir.filePath("big (1).bin");
+    auto writeTarget = [&] {
+        QFile file(target);
+        QVERIFY(file.open(QIODevice::WriteOnly));
+        file.write("mine");
+    };
+    if (existedWhenAsked)
+        writeTarget();
+    QString offered;
+    ModalAnswerer answerer(savingAs(target, &offered));
+    DownloadSpy downloads;
+
+    QVERIFY(m_browser->Navigate(m_server.url("/slow.bin").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status Downloading") > 0, LoadTimeout);
+    if (!existedWhenAsked)
+        writeTarget();
+    QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
+    QCOMPARE(downloads.last()->state(), QWebEngineDownloadRequest::DownloadCompleted);
+
+    const QString saved = existedWhenAsked ? target : numbered;
+    QCOMPARE(QFileInfo(saved).size(), BigDownloadSize);
+    if (existedWhenAsked) {
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{"big.bin"});
+    } else {
+        QCOMPARE(fileContent(target), QByteArray("mine"));
+        QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden),
+                 (QStringList{"big (1).bin", "big.bin"}));
+    }
+    QVERIFY(m_events->events("status").last().startsWith("status Downloaded big.bin to " + saved + " ("));
 }
 
 void TestEngineDesktop::printWithoutDialogWritesPdf()

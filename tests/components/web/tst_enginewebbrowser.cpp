@@ -6,11 +6,44 @@
 #include "webtestpages.h"
 
 #include <QApplication>
+#include <QTcpServer>
+#include <QWebEnginePage>
+#include <QWebEngineView>
 #include <QtTest>
+
+#include <csignal>
 
 #include <memory>
 
 using namespace WebTestPages;
+
+namespace {
+QWebEnginePage *enginePage(WebBrowser *browser)
+{
+    auto *view = browser->findChild<QWebEngineView *>();
+    return view ? view->page() : nullptr;
+}
+
+// The text the page shows, once the engine has handed it over.
+QString shownText(WebBrowser *browser)
+{
+    QString text;
+    bool done = false;
+    enginePage(browser)->toPlainText([&](const QString &result) {
+        text = result;
+        done = true;
+    });
+    return QTest::qWaitFor([&done] { return done; }, LoadTimeout) ? text : QString();
+}
+
+// A port of 127.0.0.1 that nothing listens on.
+quint16 closedPort()
+{
+    QTcpServer server;
+    server.listen(QHostAddress::LocalHost);
+    return server.serverPort();
+}
+} // namespace
 
 // Navigation with the real engine: the component's state and events for the pages of a
 // loopback server and local files.
@@ -24,12 +57,17 @@ private slots:
 
     void factoryUsesTestCreator();
     void titledAndUntitledPages();
+    void untitledLocalPage();
     void eventOrderOfOneNavigation();
     void redirectShowsFinalAddress_data();
     void redirectShowsFinalAddress();
     void slowPageIsBusyUntilLoaded();
     void stopEndsLoadWithoutCompletion();
     void notFoundPage();
+    void failedLoadEndsLikeOthers_data();
+    void failedLoadEndsLikeOthers();
+    void pageProcessEndShowsErrorPage_data();
+    void pageProcessEndShowsErrorPage();
     void sameAddressCompletesOnce_data();
     void sameAddressCompletesOnce();
     void jumpWithinPage();
@@ -52,6 +90,11 @@ void TestEngineWebBrowser::initTestCase()
     m_server.setPage("/a", titledPage("Page A"));
     m_server.setPage("/b", titledPage("Page B"));
     m_server.setPage("/untitled", "<html><body>no title here</body></html>");
+    LoopbackHttpServer::Response failing;
+    failing.status = 500;
+    failing.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    failing.body = titledPage("Server Trouble");
+    m_server.setResponse("/failing", failing);
     m_server.setPage("/slow", titledPage("Slow Page"), 1500);
     m_server.setPage("/opener", "<html><head><title>Opener</title>"
                                 "<script>window.open('/b');</script></head><body></body></html>");
@@ -113,6 +156,25 @@ void TestEngineWebBrowser::titledAndUntitledPages()
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 2, LoadTimeout);
     QCOMPARE(m_browser->LocationName(), untitled);
     QCOMPARE(titles.last().at(0).toString(), untitled);
+}
+
+void TestEngineWebBrowser::untitledLocalPage()
+{
+    // Named like an untitled page of a server: by its full address, not its file name.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath("untitled.htm");
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write("<html><body>no title here</body></html>");
+    file.close();
+
+    QVERIFY(m_browser->Navigate(path));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    const QString address = QUrl::fromLocalFile(path).toString();
+    QCOMPARE(m_browser->LocationURL(), address);
+    QCOMPARE(m_browser->LocationName(), address);
+    QCOMPARE(m_events->events("title").last(), "title " + address);
 }
 
 void TestEngineWebBrowser::eventOrderOfOneNavigation()
@@ -215,6 +277,101 @@ void TestEngineWebBrowser::notFoundPage()
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Not Found"));
     QCOMPARE(m_events->count("navigate"), 1);
     QCOMPARE(m_events->events("progress").last(), QStringLiteral("progress 100/100"));
+}
+
+void TestEngineWebBrowser::failedLoadEndsLikeOthers_data()
+{
+    QTest::addColumn<QString>("address");
+    QTest::addColumn<QString>("name");   // empty: the engine's own error page
+    QTest::newRow("refused connection")
+            << QStringLiteral("http://127.0.0.1:%1/page").arg(closedPort()) << QString();
+    QTest::newRow("no such host") << "http://pellisto-test.invalid/page" << QString();
+    QTest::newRow("404") << m_server.url("/missing").toString() << "Not Found";
+    QTest::newRow("500") << m_server.url("/failing").toString() << "Server Trouble";
+}
+
+void TestEngineWebBrowser::failedLoadEndsLikeOthers()
+{
+    QFETCH(QString, address);
+    QFETCH(QString, name);
+    const QString first = m_server.url("/a").toString();
+    QVERIFY(m_browser->Navigate(first));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    m_events->clear();
+
+    QVERIFY(m_browser->Navigate(address));
+    QVERIFY(m_browser->Busy());
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    QTest::qWait(QuietPeriod);
+
+    QVERIFY(!m_browser->Busy());
+    QCOMPARE(m_browser->LocationURL(), address);
+    // Completed like any navigation, so the address can be picked again to retry it.
+    QCOMPARE(m_events->events("navigate"), QStringList{"navigate " + address});
+    if (!name.isEmpty())
+        QCOMPARE(m_browser->LocationName(), name);
+    QVERIFY(!m_browser->LocationName().isEmpty());
+    QVERIFY(m_browser->LocationName() != QLatin1String("Page A"));
+    QCOMPARE(m_events->events("title").value(m_events->count("title") - 1),
+             "title " + m_browser->LocationName());
+    QCOMPARE(m_events->events("progress").last(), QStringLiteral("progress 100/100"));
+
+    QVERIFY(m_browser->GoBack());
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationName(), QStringLiteral("Page A"), LoadTimeout);
+}
+
+void TestEngineWebBrowser::pageProcessEndShowsErrorPage_data()
+{
+    QTest::addColumn<int>("signal");
+    QTest::addColumn<QString>("reason");
+    QTest::newRow("killed") << int(SIGKILL) << "killed";
+    QTest::newRow("crashed") << int(SIGSEGV) << "crashed";
+}
+
+void TestEngineWebBrowser::pageProcessEndShowsErrorPage()
+{
+    QFETCH(int, signal);
+    QFETCH(QString, reason);
+    // The other window shows another site, which the engine gives a process of its own.
+    std::unique_ptr<WebBrowser> other(WebBrowserFactory::create(nullptr));
+    QVERIFY(other);
+    other->resize(640, 480);
+    other->show();
+    auto *otherEvents = new EventRecorder(other.get());
+    const QString address = m_server.url("/a").toString();
+    QString otherAddress = m_server.url("/b").toString();
+    otherAddress.replace(QLatin1String("127.0.0.1"), QLatin1String("localhost"));
+    QVERIFY(m_browser->Navigate(address));
+    QVERIFY(other->Navigate(otherAddress));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(otherEvents->count("download"), 1, LoadTimeout);
+    const qint64 pid = enginePage(m_browser.get())->renderProcessPid();
+    QVERIFY(pid > 0);
+    QVERIFY(pid != enginePage(other.get())->renderProcessPid());
+    const int requests = m_server.requestCount("/a");
+    m_events->clear();
+
+    QCOMPARE(::kill(pid_t(pid), signal), 0);
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationName(), QStringLiteral("Page stopped"), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
+    QVERIFY(m_events->count("download") >= 1);
+    QCOMPARE(m_events->events("title").last(), QStringLiteral("title Page stopped"));
+    QCOMPARE(m_browser->LocationURL(), address);
+    const QString text = shownText(m_browser.get());
+    QVERIFY2(text.contains(address) && text.contains(reason), qPrintable(text));
+
+    // The other window goes on as before.
+    QCOMPARE(other->LocationName(), QStringLiteral("Page B"));
+    QVERIFY(other->Navigate(otherAddress + QStringLiteral("?again")));
+    QTRY_COMPARE_WITH_TIMEOUT(otherEvents->count("download"), 2, LoadTimeout);
+    QCOMPARE(other->LocationName(), QStringLiteral("Not Found"));
+
+    QVERIFY(m_browser->Refresh());
+    QVERIFY(m_browser->Busy());
+    QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationName(), QStringLiteral("Page A"), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
+    QCOMPARE(m_browser->LocationURL(), address);
+    QCOMPARE(m_server.requestCount("/a"), requests + 1);
 }
 
 void TestEngineWebBrowser::sameAddressCompletesOnce_data()
@@ -335,6 +492,8 @@ void TestEngineWebBrowser::badAddressesLeaveComponentUsable_data()
     QTest::newRow("percent signs") << "%%%%%" << false;
     QTest::newRow("1 MB host name") << QString(1024 * 1024, QLatin1Char('a')) << false;
     QTest::newRow("1 MB path") << m_server.url("/").toString() + QString(1024 * 1024, QLatin1Char('x')) << true;
+    QTest::newRow("3 MB path") << m_server.url("/").toString() + QString(3000000, QLatin1Char('x')) << false;
+    QTest::newRow("3 MB data address") << "data:text/html," + QString(3000000, QLatin1Char('x')) << false;
     QTest::newRow("closed port") << "http://127.0.0.1:1/" << true;
     QTest::newRow("drive path of nothing") << R"(C:\no\such\file.htm)" << true;
 }
