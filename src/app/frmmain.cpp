@@ -26,9 +26,12 @@
 #include <QPointer>
 #include <QSignalBlocker>
 
+#include <utility>
+
 namespace {
 QPointer<frmMain> s_instance;
 QString s_installFailure;
+QList<QUrl> s_waitingAddresses;
 
 const QString FrameCaption = QStringLiteral("Zarneth Pellisto");
 } // namespace
@@ -60,6 +63,26 @@ void frmMain::showFrame()
         message->open();
         s_installFailure.clear();
     }
+    openAddresses(std::exchange(s_waitingAddresses, {}));
+}
+
+void frmMain::openAddresses(const QList<QUrl> &addresses)
+{
+    frmMain *frame = existing();
+    if (!frame || !frame->isVisible()) {
+        s_waitingAddresses += addresses;
+        return;
+    }
+    if (addresses.isEmpty())
+        return;
+    for (const QUrl &address : addresses) {
+        if (frmBrowser *window = frame->newPageWindow())
+            window->navigationRequest(address.toString(QUrl::FullyEncoded), {});
+    }
+    if (frame->isMinimized())
+        frame->showMaximized();
+    frame->raise();
+    frame->activateWindow();
 }
 
 void frmMain::tellInstallFailed(const QString &folder, const QString &reason)
@@ -244,12 +267,22 @@ QMdiSubWindow *frmMain::addChildWindow(QWidget *form)
     return subWindow;
 }
 
-frmBrowser *frmMain::newBrowserWindow()
+frmBrowser *frmMain::newBrowserWindow() { return openBrowserWindow(frmBrowser::StartPage::Show); }
+
+frmBrowser *frmMain::newPageWindow() { return openBrowserWindow(frmBrowser::StartPage::Skip); }
+
+frmBrowser *frmMain::openBrowserWindow(frmBrowser::StartPage startPage)
 {
     auto *browser = new frmBrowser(this);
     addChildWindow(browser);
-    browser->Form_Load();
+    browser->Form_Load(startPage);
     return browser;
+}
+
+void frmMain::closeBrowserWindow(frmBrowser *window)
+{
+    if (auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        subWindow->close();
 }
 
 void frmMain::MDIForm_Load()

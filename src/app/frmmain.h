@@ -1,10 +1,13 @@
 #pragma once
 
+#include "browser/frmbrowser.h"
 #include "browser/mainframe.h"
 #include "commands/commandhost.h"
 
 #include <QMainWindow>
+#include <QList>
 #include <QMetaObject>
+#include <QUrl>
 
 class FrameStatusBar;
 class FavoritesCommands;
@@ -14,7 +17,6 @@ class MdiWorkspace;
 class QMdiSubWindow;
 class QMenu;
 class RichTextBox;
-class frmBrowser;
 
 // The main window: a multiple-document frame holding the browser windows and the help
 // window, with the menu bar and the status bar. It exists at most once.
@@ -32,6 +34,9 @@ public:
     // The first start could not lay out the install folder: the next showFrame tells the
     // user, once, naming the folder and the reason.
     static void tellInstallFailed(const QString &folder, const QString &reason);
+    // Opens each address in a new browser window and brings the frame to the front; until
+    // the frame has been shown, the addresses wait for it.
+    static void openAddresses(const QList<QUrl> &addresses);
 
     ~frmMain() override;
 
@@ -40,6 +45,8 @@ public:
     QAction *mnuOptionsStatusBar() override;
     // A new browser window, shown in the work area; nullptr when none could be made.
     frmBrowser *newBrowserWindow() override;
+    frmBrowser *newPageWindow() override;
+    void closeBrowserWindow(frmBrowser *window) override;
 
     // CommandHost
     QWidget *ActiveForm() const override;
@@ -75,6 +82,7 @@ private:
     QMenu *addMenu(const char *name, const QString &caption);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
     void fillWindowList();
+    frmBrowser *openBrowserWindow(frmBrowser::StartPage startPage);
 
     MdiWorkspace *m_mdiArea = nullptr;
     FrameStatusBar *m_statusBar = nullptr;

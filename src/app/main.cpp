@@ -8,10 +8,15 @@
 #include "platform/cursorrest.h"
 #include "platform/datafolder.h"
 #include "platform/firststart.h"
+#include "platform/instancechannel.h"
+#include "platform/linkarguments.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QIcon>
 #include <QTimer>
+
+#include <cstdio>
 
 int main(int argc, char *argv[])
 {
@@ -21,6 +26,24 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pellisto"));
     QApplication::setOrganizationName(QStringLiteral("Zarneth"));
+
+    // Addresses from the command line go to the program already running for this user,
+    // if there is one; this start then ends before showing anything.
+    const LinkArguments::Reading links =
+            LinkArguments::read(QCoreApplication::arguments().mid(1), QDir::currentPath());
+    for (const QString &refusal : links.refusals)
+        std::fprintf(stderr, "%s\n", qPrintable(refusal));
+    InstanceChannel channel;
+    const InstanceChannel::Outcome outcome = channel.start(links.addresses);
+    if (outcome == InstanceChannel::HandedOver)
+        return 0;
+    // Without its channel the program still opens its own addresses.
+    if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty())
+        std::fprintf(stderr, "pellisto: %s\n", qPrintable(channel.errorString()));
+    QObject::connect(&channel, &InstanceChannel::addressesReceived, &frmMain::openAddresses);
+    // They open once the frame is shown, after the splash.
+    frmMain::openAddresses(links.addresses);
+
     AppResources::load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
     // An idle program stays idle: no cursor blinks on in a box nobody types into.

@@ -187,6 +187,8 @@ void frmBrowser::connectBrowser()
     connect(brwWebBrowser, &WebBrowser::TitleChange, this, &frmBrowser::brwWebBrowser_TitleChange);
     connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, &frmBrowser::brwWebBrowser_DownloadComplete);
     connect(brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
+    connect(brwWebBrowser, &WebBrowser::NewWindow2, this, &frmBrowser::brwWebBrowser_NewWindow2);
+    connect(brwWebBrowser, &WebBrowser::WindowClosing, this, &frmBrowser::brwWebBrowser_WindowClosing);
 }
 
 // The toolbar and the address row follow the top edge, the status strip the bottom
@@ -200,7 +202,7 @@ void frmBrowser::alignBoxes()
     Picture1->setGeometry(0, height() - stripHeight, width(), stripHeight);
 }
 
-void frmBrowser::Form_Load()
+void frmBrowser::Form_Load(StartPage startPage)
 {
     // 1. Shown maximised in the frame (or on its own when it has no frame).
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget())) {
@@ -221,7 +223,7 @@ void frmBrowser::Form_Load()
     const double addressTop = Twips::fromPixelsY(lblAddress->y()) + Twips::fromPixelsY(lblAddress->height()) + 15;
     cboAddress->move(Twips::toPixelsX(50), Twips::toPixelsY(addressTop));
     // 7.
-    if (StartingAddress.isEmpty())
+    if (StartingAddress.isEmpty() || startPage == StartPage::Skip)
         return;
     // 8.-9. The start address is shown and becomes the first entry of the history.
     cboAddress->setEditText(StartingAddress);
@@ -398,6 +400,25 @@ void frmBrowser::brwWebBrowser_NavigateComplete2(const QString &URL)
     cboAddress->setCurrentIndex(0);
     cboAddress_Click();
     m_navigationHold = false;
+}
+
+void frmBrowser::brwWebBrowser_NewWindow2(WebBrowser *&ppDisp)
+{
+    if (!m_frame)
+        return;
+    frmBrowser *window = m_frame->newPageWindow();
+    if (!window || !window->brwWebBrowser)
+        return;
+    // The page loads as after any navigation request: the new window shows the busy
+    // caption until it has loaded.
+    window->timTimer->start();
+    ppDisp = window->brwWebBrowser;
+}
+
+void frmBrowser::brwWebBrowser_WindowClosing()
+{
+    if (m_frame)
+        m_frame->closeBrowserWindow(this);
 }
 
 // Written only when it changes: the busy timer sets it 200 times a second. Qt would read

@@ -47,7 +47,10 @@ public:
     // Set only while the address history is rewritten after a completed navigation.
     bool navigationHold() const { return m_navigationHold; }
 
-    void Form_Load();
+    // Skip: a window opened for one page shows neither the start page nor its address;
+    // the start page file is still read.
+    enum class StartPage { Show, Skip };
+    void Form_Load(StartPage startPage = StartPage::Show);
     void Form_Resize();
     void Form_Unload();
 
@@ -64,6 +67,10 @@ public:
     void brwWebBrowser_TitleChange(const QString &Text);
     void brwWebBrowser_DownloadComplete();
     void brwWebBrowser_NavigateComplete2(const QString &URL);
+    // A page asks for a new window: the frame opens one and its component shows the page.
+    void brwWebBrowser_NewWindow2(WebBrowser *&ppDisp);
+    // A page opened by another page asks to close its window.
+    void brwWebBrowser_WindowClosing();
 
     // The window's controls; each carries its name as objectName. All are owned by the
     // window. brwWebBrowser is null when the web engine could not be loaded.

@@ -15,4 +15,10 @@ public:
     // Opens a new browser window in the frame, as File > New Browser does; nullptr when
     // none could be made.
     virtual frmBrowser *newBrowserWindow() = 0;
+    // Opens a new browser window for one page: it skips its start page and shows what it
+    // is sent to next (a page that asked for a new window, an address from another
+    // program). nullptr when none could be made.
+    virtual frmBrowser *newPageWindow() = 0;
+    // Closes a browser window of the frame as its close button does.
+    virtual void closeBrowserWindow(frmBrowser *window) = 0;
 };

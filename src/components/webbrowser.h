@@ -40,4 +40,10 @@ signals:
     void TitleChange(const QString &Text);
     void DownloadComplete();
     void NavigateComplete2(const QString &URL);
+    // A link, a script or the page's menu asks for a page in a new window. The host
+    // answers at once, before returning, by setting ppDisp to the component of a new
+    // window, where the page then opens; left null, nothing opens.
+    void NewWindow2(WebBrowser *&ppDisp);
+    // The page, opened in a new window by another page, asks to close its window.
+    void WindowClosing();
 };

@@ -40,11 +40,11 @@ bool BrowserFixture::writePageAddress(const QString &file, const QString &addres
     return drives.writeFile(file, rtf(body));
 }
 
-frmBrowser *BrowserFixture::openInFrame(QMdiArea *area, MainFrame *frame)
+frmBrowser *BrowserFixture::openInFrame(QMdiArea *area, MainFrame *frame, frmBrowser::StartPage startPage)
 {
     auto *window = new frmBrowser(frame);
     area->addSubWindow(window);
-    window->Form_Load();
+    window->Form_Load(startPage);
     return window;
 }
 

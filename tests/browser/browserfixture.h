@@ -1,5 +1,6 @@
 #pragma once
 
+#include "browser/frmbrowser.h"
 #include "testdrives.h"
 
 #include <QByteArray>
@@ -10,7 +11,6 @@
 class FakeWebBrowser;
 class MainFrame;
 class QMdiArea;
-class frmBrowser;
 
 // What every browser window test sets up: a private drives folder and a FakeWebBrowser
 // in place of the engine for each window created while the fixture lives.
@@ -32,7 +32,8 @@ public:
     // A page address file (StartPage, SearchPage) holding a Latin-1 address.
     bool writePageAddress(const QString &file, const QString &address) const;
     // As the main frame opens one: added to the area, then loaded.
-    static frmBrowser *openInFrame(QMdiArea *area, MainFrame *frame = nullptr);
+    static frmBrowser *openInFrame(QMdiArea *area, MainFrame *frame = nullptr,
+                                   frmBrowser::StartPage startPage = frmBrowser::StartPage::Show);
     static FakeWebBrowser *fakeOf(const frmBrowser *window);
 
     TestDrives drives;

@@ -3,7 +3,10 @@
 #include "browserfixture.h"
 
 #include <QAction>
+#include "browser/frmbrowser.h"
+
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QStatusBar>
 
 FrameStandIn::FrameStandIn()
@@ -19,3 +22,14 @@ FrameStandIn::FrameStandIn()
 QStatusBar *FrameStandIn::StatusBar1() { return statusBar(); }
 
 frmBrowser *FrameStandIn::newBrowserWindow() { return BrowserFixture::openInFrame(mdiArea, this); }
+
+frmBrowser *FrameStandIn::newPageWindow()
+{
+    return BrowserFixture::openInFrame(mdiArea, this, frmBrowser::StartPage::Skip);
+}
+
+void FrameStandIn::closeBrowserWindow(frmBrowser *window)
+{
+    if (auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        subWindow->close();
+}

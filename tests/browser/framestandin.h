@@ -16,6 +16,8 @@ public:
     QStatusBar *StatusBar1() override;
     QAction *mnuOptionsStatusBar() override { return statusItem; }
     frmBrowser *newBrowserWindow() override;
+    frmBrowser *newPageWindow() override;
+    void closeBrowserWindow(frmBrowser *window) override;
 
     QMdiArea *mdiArea;
     QAction *statusItem;

@@ -42,6 +42,9 @@ private slots:
     void unusableStartPagesOpenTheWindow_data();
     void unusableStartPagesOpenTheWindow();
     void eachNewWindowReadsTheStartPageItself();
+    void pageAskingForANewWindowGetsOneWithoutTheStartPage();
+    void newWindowRequestWithoutAFrameOpensNothing();
+    void pageClosingItsWindowClosesOnlyThatWindow();
     void closingShowsTheStatusBarAgain();
     void closingAllWindowsOfTheFrame();
     void closingWithoutAFrame();
@@ -208,6 +211,67 @@ void TestBrowserLoad::eachNewWindowReadsTheStartPageItself()
     QCOMPARE(second->cboAddress->count(), 1);
     QCOMPARE(area.subWindowList().size(), 3);
     QCOMPARE(area.activeSubWindow()->widget(), third);
+}
+
+void TestBrowserLoad::pageAskingForANewWindowGetsOneWithoutTheStartPage()
+{
+    QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
+    FrameStandIn frame;
+    frame.show();
+    frmBrowser *first = m_fixture->openInFrame(frame.mdiArea, &frame);
+    FakeWebBrowser *firstFake = BrowserFixture::fakeOf(first);
+    firstFake->completeLoad(QStringLiteral("http://www.example.com/"), QStringLiteral("Example"));
+    firstFake->clearCalls();
+
+    WebBrowser *target = firstFake->emitNewWindow();
+    QCOMPARE(frame.mdiArea->subWindowList().size(), 2);
+    auto *second = qobject_cast<frmBrowser *>(frame.mdiArea->subWindowList().last()->widget());
+    QVERIFY(second && second != first);
+    QCOMPARE(target, second->brwWebBrowser);
+    // The new window reads the start page file but neither shows it nor goes there: the
+    // component shows the page that asked, and the history follows it.
+    FakeWebBrowser *secondFake = BrowserFixture::fakeOf(second);
+    QCOMPARE(second->StartingAddress, QStringLiteral("www.example.com"));
+    QVERIFY(secondFake->navigatedAddresses().isEmpty());
+    QCOMPARE(second->cboAddress->count(), 0);
+    QVERIFY(second->cboAddress->currentText().isEmpty());
+    QVERIFY(second->timTimer->isActive());
+    secondFake->completeLoad(QStringLiteral("http://www.example.org/"), QStringLiteral("Other"));
+    QCOMPARE(second->cboAddress->count(), 1);
+    QCOMPARE(second->cboAddress->currentText(), QStringLiteral("http://www.example.org/"));
+    QTRY_COMPARE(second->windowTitle(), QStringLiteral("Other"));
+
+    // The first window stays where it was.
+    QVERIFY(firstFake->callLog().isEmpty());
+    QCOMPARE(first->cboAddress->currentText(), QStringLiteral("http://www.example.com/"));
+}
+
+void TestBrowserLoad::newWindowRequestWithoutAFrameOpensNothing()
+{
+    frmBrowser window(nullptr);
+    window.Form_Load();
+    QCOMPARE(BrowserFixture::fakeOf(&window)->emitNewWindow(), nullptr);
+    QCOMPARE(m_fixture->fakes.size(), 1);
+}
+
+void TestBrowserLoad::pageClosingItsWindowClosesOnlyThatWindow()
+{
+    FrameStandIn frame;
+    frame.show();
+    QPointer<frmBrowser> first = m_fixture->openInFrame(frame.mdiArea, &frame);
+    BrowserFixture::fakeOf(first)->emitNewWindow();
+    QCOMPARE(frame.mdiArea->subWindowList().size(), 2);
+    QPointer<frmBrowser> second = qobject_cast<frmBrowser *>(frame.mdiArea->subWindowList().last()->widget());
+    QVERIFY(second);
+    frame.statusBar()->hide();
+    frame.statusItem->setChecked(false);
+
+    BrowserFixture::fakeOf(second)->emitWindowClosing();
+    // Closed as by its close button: its close steps ran.
+    QVERIFY(!frame.statusBar()->isHidden());
+    QTRY_VERIFY(!second);
+    QVERIFY(first);
+    QCOMPARE(frame.mdiArea->subWindowList().size(), 1);
 }
 
 void TestBrowserLoad::closingShowsTheStatusBarAgain()

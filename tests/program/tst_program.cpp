@@ -4,6 +4,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <memory>
 #include <QTest>
 
 namespace {
@@ -13,6 +17,13 @@ const QByteArray StartPage =
     "<!DOCTYPE html><html><head><title>Start</title></head>"
     "<body onload=\"fetch('/loaded')\"><p>Start page</p></body></html>";
 
+// A page that tells the server when it has loaded, as the start page does.
+QByteArray reportingPage(const QByteArray &title, const QByteArray &report)
+{
+    return "<!DOCTYPE html><html><head><title>" + title + "</title></head>"
+           "<body onload=\"fetch('" + report + "')\"><p>" + title + "</p></body></html>";
+}
+
 QString programPath() { return QStringLiteral(PELLISTO_BINARY_DIR "/bin/pellisto"); }
 } // namespace
 
@@ -20,21 +31,39 @@ class TestProgram : public QObject
 {
     Q_OBJECT
 private slots:
+    void init();
     void firstStartLaysOutInstallFolder();
     void startPageIsLoaded();
+    void addressFromALaterStartOpensInTheRunningProgram();
+    void addressOnTheCommandLineOpensAfterTheStartPage();
+    void desktopEntryOpensWebAddresses();
 
 private:
-    void start(QProcess &program, const TestDrives &drives);
+    void start(QProcess &program, const TestDrives &drives, const QStringList &arguments = {},
+               QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
+    // A start page file naming the server's /start.html, which reports /loaded.
+    bool prepareStartPage(const TestDrives &drives, LoopbackHttpServer &server);
+
+    // Where the programs of one test find each other, apart from any other program.
+    std::unique_ptr<QTemporaryDir> m_runtime;
 };
 
-void TestProgram::start(QProcess &program, const TestDrives &drives)
+void TestProgram::init()
+{
+    m_runtime = std::make_unique<QTemporaryDir>();
+    QVERIFY(m_runtime->isValid());
+}
+
+void TestProgram::start(QProcess &program, const TestDrives &drives, const QStringList &arguments,
+                        QProcess::ProcessChannelMode channels)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
     env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
     program.setProcessEnvironment(env);
-    program.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    program.start(programPath(), {});
+    program.setProcessChannelMode(channels);
+    program.start(programPath(), arguments);
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
 }
 
@@ -57,11 +86,7 @@ void TestProgram::startPageIsLoaded()
     TestDrives drives;
     LoopbackHttpServer server;
     QVERIFY(server.listen());
-    server.setPage(QStringLiteral("/start.html"), StartPage);
-    server.setPage(QStringLiteral("/loaded"), "ok");
-    const QByteArray address = server.url(QStringLiteral("/start.html")).toString().toLatin1();
-    QVERIFY(drives.writeFile(QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf"),
-                             "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + address + "\\par\r\n}"));
+    QVERIFY(prepareStartPage(drives, server));
 
     QProcess program;
     start(program, drives);
@@ -71,6 +96,93 @@ void TestProgram::startPageIsLoaded()
     QVERIFY(program.state() == QProcess::Running);
     program.kill();
     program.waitForFinished();
+}
+
+bool TestProgram::prepareStartPage(const TestDrives &drives, LoopbackHttpServer &server)
+{
+    server.setPage(QStringLiteral("/start.html"), StartPage);
+    server.setPage(QStringLiteral("/loaded"), "ok");
+    const QByteArray address = server.url(QStringLiteral("/start.html")).toString().toLatin1();
+    return drives.writeFile(QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf"),
+                            "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + address + "\\par\r\n}");
+}
+
+void TestProgram::addressFromALaterStartOpensInTheRunningProgram()
+{
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    QVERIFY(prepareStartPage(drives, server));
+    server.setPage(QStringLiteral("/other.html"), reportingPage("Other", "/other-loaded"));
+    server.setPage(QStringLiteral("/other-loaded"), "ok");
+
+    QProcess first;
+    start(first, drives, {});
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/loaded")), 60000);
+
+    QProcess later;
+    start(later, drives, {server.url(QStringLiteral("/other.html")).toString(), QStringLiteral("no-such-page")},
+          QProcess::SeparateChannels);
+    QVERIFY(later.waitForFinished(60000));
+    QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later.exitCode(), 0);
+    const QString errors = QString::fromLocal8Bit(later.readAllStandardError());
+    QCOMPARE(errors.count(QStringLiteral("no-such-page")), 1);
+
+    // The running program opens it in a window of its own, without a second start page.
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/other-loaded")), 60000);
+    QCOMPARE(server.requestCount(QStringLiteral("/start.html")), 1);
+    QCOMPARE(server.requestCount(QStringLiteral("/other.html")), 1);
+    QVERIFY(first.state() == QProcess::Running);
+    first.kill();
+    first.waitForFinished();
+}
+
+void TestProgram::addressOnTheCommandLineOpensAfterTheStartPage()
+{
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    QVERIFY(prepareStartPage(drives, server));
+    server.setPage(QStringLiteral("/other.html"), reportingPage("Other", "/other-loaded"));
+    server.setPage(QStringLiteral("/other-loaded"), "ok");
+
+    // A program killed while it ran leaves its socket behind.
+    QProcess killed;
+    start(killed, drives, {});
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/loaded")), 60000);
+    killed.kill();
+    QVERIFY(killed.waitForFinished());
+    QVERIFY(!QDir(m_runtime->path()).entryList(QDir::System).isEmpty());
+
+    QProcess program;
+    start(program, drives, {server.url(QStringLiteral("/other.html")).toString()});
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/other-loaded")), 60000);
+    const QStringList paths = server.requestedPaths();
+    QCOMPARE(paths.count(QStringLiteral("/start.html")), 2);
+    QVERIFY(paths.lastIndexOf(QStringLiteral("/start.html")) < paths.indexOf(QStringLiteral("/other.html")));
+    QVERIFY(program.state() == QProcess::Running);
+    program.kill();
+    program.waitForFinished();
+}
+
+void TestProgram::desktopEntryOpensWebAddresses()
+{
+    const QString entry = QStringLiteral(PELLISTO_SOURCE_DIR "/data/pellisto.desktop");
+    QFile file(entry);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QList<QByteArray> lines = file.readAll().split('\n');
+    QVERIFY(lines.contains("Exec=pellisto %U"));
+    QVERIFY(lines.contains("MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;"));
+
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
+    if (validator.isEmpty())
+        QSKIP("desktop-file-validate (Debian package desktop-file-utils) is not installed");
+    QProcess validate;
+    validate.start(validator, {entry});
+    QVERIFY(validate.waitForFinished());
+    const QByteArray report = validate.readAllStandardOutput() + validate.readAllStandardError();
+    QVERIFY2(validate.exitCode() == 0 && report.trimmed().isEmpty(), report.constData());
 }
 
 QTEST_MAIN(TestProgram)

@@ -110,3 +110,15 @@ void FakeWebBrowser::completeLoad(const QString &url, const QString &title)
     m_busy = false;
     emitDownloadComplete();
 }
+
+WebBrowser *FakeWebBrowser::emitNewWindow()
+{
+    WebBrowser *target = nullptr;
+    emit NewWindow2(target);
+    return target;
+}
+
+void FakeWebBrowser::emitWindowClosing()
+{
+    emit WindowClosing();
+}

@@ -58,6 +58,10 @@ public:
     // A whole load as the real component reports it: busy, progress, new address and
     // name, title, done, idle.
     void completeLoad(const QString &url, const QString &title);
+    // A page asks for a new window: returns the component the host gave for it (null
+    // when none).
+    WebBrowser *emitNewWindow();
+    void emitWindowClosing();
 
 private:
     bool record(Operation operation, const char *name);

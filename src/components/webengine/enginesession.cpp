@@ -10,6 +10,7 @@
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineSettings>
 #include <QWebEngineView>
 
 namespace EngineSession {
@@ -38,6 +39,13 @@ QWebEngineProfile *profile()
     if (!connected) {
         connected = true;
         QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &saveDownload);
+        QWebEngineSettings *settings = profile->settings();
+        // Pop-ups only from a click or a key: the engine still lets a user gesture open one.
+        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+        // PDF documents show in the engine's own viewer, which is a plugin, not a download.
+        settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+        settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+        settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
     }
     return profile;
 }

@@ -3,6 +3,7 @@
 #include "engineaddress.h"
 #include "enginedownload.h"
 #include "engineerrorpage.h"
+#include "enginefullscreen.h"
 #include "enginepage.h"
 #include "engineprinter.h"
 #include "enginesession.h"
@@ -32,6 +33,7 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     m_page = new EnginePage(EngineSession::profile(), m_view);
     m_view->setPage(m_page);
     m_printer = new EnginePrinter(m_view);
+    m_fullScreen = std::make_unique<EngineFullScreen>(m_view);
 
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -61,15 +63,11 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &EngineWebBrowser::pageProcessEnded);
     connect(m_page, &EnginePage::downloadStarted, this, &EngineWebBrowser::followDownload);
-    // Links and scripts that ask for a new window open here: the component has no way to
-    // hand a page to its host.
-    connect(m_page, &QWebEnginePage::newWindowRequested, this,
-            [this](QWebEngineNewWindowRequest &request) {
-                if (request.requestedUrl().isValid()) {
-                    m_requested = true;
-                    m_page->load(request.requestedUrl());
-                }
-            });
+    connect(m_page, &QWebEnginePage::newWindowRequested, this, &EngineWebBrowser::newWindowRequested);
+    connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
+        if (m_openedByPage)
+            emit WindowClosing();
+    });
 }
 
 EngineWebBrowser::~EngineWebBrowser() = default;
@@ -168,6 +166,26 @@ bool EngineWebBrowser::Busy() const
 }
 
 double EngineWebBrowser::zoomFactor() const { return m_zoom->factor(); }
+
+void EngineWebBrowser::newWindowRequested(QWebEngineNewWindowRequest &request)
+{
+    WebBrowser *target = nullptr;
+    emit NewWindow2(target);
+    if (!target)
+        return;
+    // The engine's own page for the request keeps the link between the two pages
+    // (window.opener, window.close()); another kind of component can only load the address.
+    if (auto *engine = qobject_cast<EngineWebBrowser *>(target))
+        engine->openRequest(request);
+    else
+        target->Navigate(request.requestedUrl().toString());
+}
+
+void EngineWebBrowser::openRequest(QWebEngineNewWindowRequest &request)
+{
+    m_openedByPage = true;
+    request.openIn(m_page);
+}
 
 void EngineWebBrowser::loadStarted()
 {

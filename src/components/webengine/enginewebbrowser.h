@@ -5,11 +5,15 @@
 #include <QUrl>
 #include <QWebEnginePage>
 
+#include <memory>
+
 class EngineDownload;
+class EngineFullScreen;
 class EnginePage;
 class EnginePrinter;
 class EngineZoom;
 class QTimer;
+class QWebEngineNewWindowRequest;
 class QWebEngineView;
 
 // The web browser component over Qt WebEngine.
@@ -17,7 +21,8 @@ class QWebEngineView;
 // Navigate() returns false for an address it cannot use (empty, malformed, a scheme the
 // engine does not open): nothing is loaded and no event follows. Mail addresses go to the
 // desktop's mail program; Navigate() returns whether that hand-off worked, and Busy stays
-// false. A link that asks for a new window opens in this component.
+// false. A link that asks for a new window goes to the host (NewWindow2); so does a
+// page's own request to close a window that a page opened (WindowClosing).
 //
 // A page whose process ends (crash, kill) is replaced by a short page that says so; the
 // load ends there and Refresh loads the page again. A file download started by the page
@@ -44,6 +49,9 @@ public:
     double zoomFactor() const override;
 
 private:
+    void newWindowRequested(QWebEngineNewWindowRequest &request);
+    // Shows the page a new-window request made in this component.
+    void openRequest(QWebEngineNewWindowRequest &request);
     void loadStarted();
     void loadProgress(int progress);
     void loadFinished(bool ok);
@@ -61,11 +69,15 @@ private:
     EnginePrinter *m_printer;
     EngineZoom *m_zoom;
     QTimer *m_momentaryStatus;
+    // Goes before the view, so that a page shown full screen is back in the view by then.
+    std::unique_ptr<EngineFullScreen> m_fullScreen;
     // Set from a call that starts a load until the engine reports the start: the engine's
     // own loading state follows load() only some milliseconds later.
     bool m_requested = false;
     bool m_stopped = false;
     bool m_urlChangedInLoad = false;
+    // Opened for another page's request: only then may a script close the window.
+    bool m_openedByPage = false;
     int m_lastProgress = -1;
     QString m_loadStatus;   // shown when the pointer leaves a link
     QString m_hoveredLink;  // empty while the pointer is on no link

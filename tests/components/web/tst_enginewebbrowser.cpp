@@ -72,7 +72,6 @@ private slots:
     void sameAddressCompletesOnce();
     void jumpWithinPage();
     void history();
-    void newWindowOpensHere();
     void drivePathPage_data();
     void drivePathPage();
     void badAddressesLeaveComponentUsable_data();
@@ -96,8 +95,6 @@ void TestEngineWebBrowser::initTestCase()
     failing.body = titledPage("Server Trouble");
     m_server.setResponse("/failing", failing);
     m_server.setPage("/slow", titledPage("Slow Page"), 1500);
-    m_server.setPage("/opener", "<html><head><title>Opener</title>"
-                                "<script>window.open('/b');</script></head><body></body></html>");
     m_server.setPage("/long", "<html><head><title>Long</title></head><body>"
                               "<div style='height:5000px'>top</div><a id='end'>end</a></body></html>");
     QVERIFY(WebBrowserFactory::warmUp());
@@ -444,14 +441,6 @@ void TestEngineWebBrowser::history()
     QCOMPARE(m_browser->LocationURL(), b);
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Page B"));
     QVERIFY(!m_browser->GoForward());
-}
-
-void TestEngineWebBrowser::newWindowOpensHere()
-{
-    QVERIFY(m_browser->Navigate(m_server.url("/opener").toString()));
-    QTRY_COMPARE_WITH_TIMEOUT(m_browser->LocationName(), QStringLiteral("Page B"), LoadTimeout);
-    QCOMPARE(m_browser->LocationURL(), m_server.url("/b").toString());
-    QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
 }
 
 void TestEngineWebBrowser::drivePathPage_data()
