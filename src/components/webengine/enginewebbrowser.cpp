@@ -173,6 +173,7 @@ void EngineWebBrowser::loadProgress(int progress)
 
 void EngineWebBrowser::loadFinished(bool)
 {
+    EngineSession::pageLoaded();
     // A navigation started while another loads joins it: the engine reports one start and
     // one end for both.
     m_requested = false;
