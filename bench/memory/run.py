@@ -20,9 +20,7 @@ openbox in. Needs xdotool.
 
 usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/memory/run.py BUILD_BIN_DIR [ROUNDS]
 """
-import http.server
 import os
-import queue
 import shutil
 import statistics
 import subprocess
@@ -32,7 +30,8 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import process_tree, stop, write_start_page_file  # noqa: E402
+from pellistobench import (LoadedPageServer, process_tree, program_environment, stop,  # noqa: E402
+                           write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>A local page</title></head>
 <body onload="fetch('/loaded?'+Date.now())"><h1>A local page</h1>
@@ -41,42 +40,6 @@ PAGE = b"""<!DOCTYPE html><html><head><title>A local page</title></head>
 EXTRA_WINDOWS = 4
 QUIET = 6          # seconds left alone before memory is read
 MENU_OPEN = 0.7    # seconds for the File menu to open after Alt+F
-
-
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.loads = queue.Queue()
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
-
-    def wait_loaded(self, timeout=60):
-        return self.loads.get(timeout=timeout)
-
-    def drain(self):
-        while not self.loads.empty():
-            self.loads.get_nowait()
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        if self.path.startswith("/loaded"):
-            self.server.loads.put(time.monotonic())
-            body = b"ok"
-        else:
-            body = PAGE
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
 
 
 def pss_kib(pid):
@@ -116,9 +79,9 @@ def new_window(server):
     server.drain()
     subprocess.run(["xdotool", "key", "--clearmodifiers", "alt+f"], check=True)
     time.sleep(MENU_OPEN)
-    started = time.monotonic()
+    started = time.time_ns()
     subprocess.run(["xdotool", "key", "Return"], check=True)
-    return server.wait_loaded() - started
+    return (server.wait_loaded() - started) / 1e9
 
 
 def measure(proc, server):
@@ -171,10 +134,8 @@ def main():
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     if not shutil.which("xdotool"):
         sys.exit("needs xdotool (apt-get install xdotool)")
-    env = dict(os.environ)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Pellisto does the same for root
-    server = Server()
+    env = program_environment()
+    server = LoadedPageServer(PAGE)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     extra_ratios, time_ratios = [], []

@@ -24,6 +24,7 @@
 
 namespace {
 const QString Caption = QStringLiteral("Add To Olvane And Internet Explorer Favorites");
+const QString OldAddress = QStringLiteral("http://old.example/");
 
 frminternetshortcut *shownWindow()
 {
@@ -73,6 +74,13 @@ class TestFrmInternetShortcut : public QObject
 
 private:
     std::unique_ptr<FavoritesFolders> m_folders;
+
+    // A favorite saved earlier under that description, with OldAddress.
+    bool writeOldFavorite(const QString &description) const
+    {
+        return m_folders->drives.writeFile(m_folders->shortcutFile(description), InternetShortcut::fileContent(OldAddress))
+               && m_folders->drives.writeFile(m_folders->favoritesFile(description), OldAddress.toUtf8());
+    }
 
     // Nothing written anywhere in the drives folder but the two empty folders.
     bool nothingWritten() const
@@ -336,10 +344,9 @@ private slots:
     {
         QFETCH(QString, failing);
         const QString description = QStringLiteral("Kept");
-        const QByteArray oldShortcut = InternetShortcut::fileContent(QStringLiteral("http://old.example/"));
-        const QByteArray oldFavorites("http://old.example/");
-        QVERIFY(m_folders->drives.writeFile(m_folders->shortcutFile(description), oldShortcut));
-        QVERIFY(m_folders->drives.writeFile(m_folders->favoritesFile(description), oldFavorites));
+        const QByteArray oldShortcut = InternetShortcut::fileContent(OldAddress);
+        const QByteArray oldFavorites = OldAddress.toUtf8();
+        QVERIFY(writeOldFavorite(description));
         // Longer than the old files and than the size limit below.
         const QString address = QStringLiteral("http://new.example/") + QString(300, QLatin1Char('n'));
 
@@ -418,10 +425,9 @@ private slots:
     {
         QFETCH(bool, inFavoritesFile);
         const QString description = QStringLiteral("Kept");
-        const QByteArray oldShortcut = InternetShortcut::fileContent(QStringLiteral("http://old.example/"));
-        const QByteArray oldFavorites("http://old.example/");
-        QVERIFY(m_folders->drives.writeFile(m_folders->shortcutFile(description), oldShortcut));
-        QVERIFY(m_folders->drives.writeFile(m_folders->favoritesFile(description), oldFavorites));
+        const QByteArray oldShortcut = InternetShortcut::fileContent(OldAddress);
+        const QByteArray oldFavorites = OldAddress.toUtf8();
+        QVERIFY(writeOldFavorite(description));
         // The shortcut is saved first; without its folder it fails at once.
         if (inFavoritesFile)
             QVERIFY(QDir(m_folders->favorites()).removeRecursively());
