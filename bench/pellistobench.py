@@ -1,6 +1,19 @@
-"""What the whole-program benchmarks share: stopping a program, writing a start page file."""
+"""What the whole-program benchmarks share: the programs' environment, stopping a program,
+writing a start page file, a loopback server whose page reports its onload, finding the
+processes below a program."""
+import http.server
 import os
+import queue
 import subprocess
+import time
+
+
+def program_environment():
+    """The environment to start the programs in."""
+    env = dict(os.environ)
+    if os.geteuid() == 0:
+        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Pellisto does the same for root
+    return env
 
 
 def stop(proc):
@@ -18,3 +31,66 @@ def write_start_page_file(drives, address):
     escaped = address.replace("\\", "\\\\").replace("{", "\\{").replace("}", "\\}")
     with open(os.path.join(folder, "default.rtf"), "w", encoding="ascii") as f:
         f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 %s\\par\n}\n" % escaped)
+
+
+def process_tree(root):
+    """The pid of root and of every process below it."""
+    parents = {}
+    for entry in os.listdir("/proc"):
+        if not entry.isdigit():
+            continue
+        try:
+            with open("/proc/%s/stat" % entry) as f:
+                text = f.read()
+        except OSError:
+            continue
+        parents[int(entry)] = int(text[text.rindex(")") + 2:].split()[1])
+    members, grown = {root}, True
+    while grown:
+        grown = False
+        for pid, parent in parents.items():
+            if parent in members and pid not in members:
+                members.add(pid)
+                grown = True
+    return members
+
+
+class LoadedPageServer(http.server.ThreadingHTTPServer):
+    """Serves one page at every path; the page's onload requests /loaded, and the moments
+    those requests arrive queue up in loads (time.time_ns(): the clock of Pellisto's own
+    start-up marks)."""
+    daemon_threads = True
+
+    def __init__(self, page):
+        super().__init__(("127.0.0.1", 0), _LoadedPageHandler)
+        self.page = page
+        self.loads = queue.Queue()
+
+    def url(self, path):
+        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
+
+    def wait_loaded(self, timeout=60):
+        """The moment of the next onload; queue.Empty when none comes in time."""
+        return self.loads.get(timeout=timeout)
+
+    def drain(self):
+        while not self.loads.empty():
+            self.loads.get_nowait()
+
+
+class _LoadedPageHandler(http.server.BaseHTTPRequestHandler):
+    def do_GET(self):
+        if self.path.startswith("/loaded"):
+            self.server.loads.put(time.time_ns())
+            body = b"ok"
+        else:
+            body = self.server.page
+        self.send_response(200)
+        self.send_header("Content-Type", "text/html; charset=utf-8")
+        self.send_header("Content-Length", str(len(body)))
+        self.send_header("Cache-Control", "no-store")
+        self.end_headers()
+        self.wfile.write(body)
+
+    def log_message(self, *args):
+        pass

@@ -30,7 +30,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import stop, write_start_page_file  # noqa: E402
+from pellistobench import program_environment, stop, write_start_page_file  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SETTLE = 25          # start-up, page load and the cursor's rest are over by then
@@ -189,9 +189,7 @@ def main():
     rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 1
     if not shutil.which("xdotool"):
         sys.exit("needs xdotool (apt-get install xdotool)")
-    env = dict(os.environ)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Pellisto does the same for root
+    env = program_environment()
     window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
         with tempfile.TemporaryDirectory() as drives:

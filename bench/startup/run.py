@@ -12,7 +12,6 @@ round; medians and ratios are printed. Needs a display: run it under xvfb-run.
 
 usage: bench/startup/run.py BUILD_BIN_DIR [RUNS]
 """
-import http.server
 import os
 import statistics
 import subprocess
@@ -22,41 +21,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import stop, write_start_page_file  # noqa: E402
+from pellistobench import (LoadedPageServer, program_environment, stop,  # noqa: E402
+                           write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>Start page</title></head>
 <body onload="fetch('/loaded?'+Date.now())"><h1>Start page</h1><p>Loaded.</p></body></html>"""
-
-
-class Server(http.server.ThreadingHTTPServer):
-    daemon_threads = True
-
-    def __init__(self):
-        super().__init__(("127.0.0.1", 0), Handler)
-        self.loaded = threading.Event()
-        self.loaded_at = 0
-
-    def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
-
-
-class Handler(http.server.BaseHTTPRequestHandler):
-    def do_GET(self):
-        if self.path.startswith("/loaded"):
-            self.server.loaded_at = time.time_ns()
-            self.server.loaded.set()
-            body = b"ok"
-        else:
-            body = PAGE
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
-
-    def log_message(self, *args):
-        pass
 
 
 def read_marks(proc, wanted, deadline):
@@ -75,7 +44,7 @@ def read_marks(proc, wanted, deadline):
 
 
 def run_pellisto(bindir, server, env):
-    server.loaded.clear()
+    server.drain()
     with tempfile.TemporaryDirectory() as drives:
         write_start_page_file(drives, server.url("/start.html"))
         penv = dict(env, PELLISTO_DRIVES=drives, PELLISTO_TRACE_STARTUP="1")
@@ -84,10 +53,9 @@ def run_pellisto(bindir, server, env):
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
             marks = read_marks(proc, ["splash-shown", "splash-closed"], time.time() + 30)
-            if not server.loaded.wait(30):
-                raise RuntimeError("pellisto never loaded its start page")
+            loaded = server.wait_loaded(30)
             return ((marks["splash-shown"] - started) / 1e6,
-                    (server.loaded_at - marks["splash-closed"]) / 1e6)
+                    (loaded - marks["splash-closed"]) / 1e6)
         finally:
             stop(proc)
 
@@ -103,15 +71,13 @@ def run_minimal_widgets(bindir, env):
 
 
 def run_minimal_webengine(bindir, server, env):
-    server.loaded.clear()
+    server.drain()
     started = time.time_ns()
     proc = subprocess.Popen([os.path.join(bindir, "bench_minimal_webengine"),
                              server.url("/start.html")], env=env,
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
     try:
-        if not server.loaded.wait(30):
-            raise RuntimeError("the minimal engine program never loaded the page")
-        return (server.loaded_at - started) / 1e6
+        return (server.wait_loaded(30) - started) / 1e6
     finally:
         stop(proc)
 
@@ -121,10 +87,8 @@ def main():
         sys.exit(__doc__)
     bindir = os.path.abspath(sys.argv[1])
     runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
-    env = dict(os.environ)
-    if os.geteuid() == 0:
-        env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Pellisto does the same for root
-    server = Server()
+    env = program_environment()
+    server = LoadedPageServer(PAGE)
     threading.Thread(target=server.serve_forever, daemon=True).start()
 
     splash, widgets, first_page, engine = [], [], [], []

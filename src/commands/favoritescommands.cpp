@@ -6,9 +6,6 @@
 #include "components/commondialog.h"
 #include "components/richtextbox.h"
 #include "favorites/internetshortcut.h"
-#include "platform/atomicfile.h"
-#include "platform/drivemapping.h"
-#include "platform/programpaths.h"
 #include "platform/wholefile.h"
 
 #include <QClipboard>
@@ -86,9 +83,9 @@ void FavoritesCommands::mnufileopenfavorites_Click()
     const std::optional<QByteArray> content = WholeFile::read(file, RichTextBox::MaxFileSize);
     if (!content)
         return;
-    // The maker's word processor reads the last launched shortcut there. A missing
-    // folder skips only the copy.
-    AtomicFile::write(DriveMapping::toHostPath(ProgramPaths::ShortcutCopy), *content);
+    // The maker's word processor reads the last launched shortcut there. A copy that
+    // cannot be made (no such program installed) skips only the copy.
+    InternetShortcut::writeCopy(*content);
     const QString address = InternetShortcut::address(*content);
     frmBrowser *window = m_host.activeBrowser();
     if (!window || address.isEmpty())

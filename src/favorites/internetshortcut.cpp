@@ -1,6 +1,9 @@
 #include "internetshortcut.h"
 
 #include "components/plaintextcodec.h"
+#include "platform/atomicfile.h"
+#include "platform/drivemapping.h"
+#include "platform/programpaths.h"
 
 #include <QStringList>
 
@@ -35,4 +38,9 @@ QString InternetShortcut::address(const QByteArray &fileBytes)
         return line.mid(equals + 1).trimmed();
     }
     return {};
+}
+
+QString InternetShortcut::writeCopy(const QByteArray &fileBytes)
+{
+    return AtomicFile::write(DriveMapping::toHostPath(ProgramPaths::ShortcutCopy), fileBytes);
 }

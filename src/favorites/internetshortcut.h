@@ -18,4 +18,9 @@ public:
     // ignored; the text is UTF-8, else Windows-1252. Other sections and keys are skipped,
     // so a BASEURL of [DEFAULT] or a FeedUrl of another section is never taken.
     static QString address(const QByteArray &fileBytes);
+
+    // Replaces the shortcut copy for the maker's word processor (url.txt in its folder)
+    // with a launched shortcut file's bytes, whole or not at all. Empty when it was
+    // written; else why not (its folder is missing when that program is not installed).
+    static QString writeCopy(const QByteArray &fileBytes);
 };

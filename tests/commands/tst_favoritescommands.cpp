@@ -8,8 +8,11 @@
 #include "favorites/frminternetshortcut.h"
 #include "favorites/internetshortcut.h"
 #include "filedialoganswerer.h"
+#include "filesizelimit.h"
 #include "hoststandin.h"
+#include "killedwrite.h"
 #include "platform/shellfolder.h"
+#include "readonlyfolder.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -290,37 +293,69 @@ void TestFavoritesCommands::shortcutFiles()
 void TestFavoritesCommands::shortcutCopy_data()
 {
     QTest::addColumn<QString>("druvik"); // the folder as it exists below C:, "" for none
-    QTest::newRow("replaces the older copy") << "Program Files/Zarneth/Druvik";
-    QTest::newRow("folder in another case") << "program files/ZARNETH/druvik";
-    QTest::newRow("folder missing") << "";
+    QTest::addColumn<QString>("blocker"); // what stands in the way of the copy
+    QTest::newRow("replaces the older copy") << "Program Files/Zarneth/Druvik" << "";
+    QTest::newRow("folder in another case") << "program files/ZARNETH/druvik" << "";
+    QTest::newRow("folder missing") << "" << "";
+    QTest::newRow("folder read-only") << "Program Files/Zarneth/Druvik" << "read-only";
+    QTest::newRow("disk full") << "Program Files/Zarneth/Druvik" << "full";
+    QTest::newRow("killed while copying") << "Program Files/Zarneth/Druvik" << "killed";
 }
 
-// url.txt is a byte copy of the picked shortcut file, replacing the previous one; a
-// missing folder skips the copy only.
+// url.txt is a byte copy of the picked shortcut file, replacing the previous one. A copy
+// that cannot be made leaves the previous one whole and nothing beside it, and the
+// shortcut is launched all the same.
 void TestFavoritesCommands::shortcutCopy()
 {
     QFETCH(QString, druvik);
+    QFETCH(QString, blocker);
     const QString drive = m_fixture->drives.root() + QStringLiteral("/c/");
     QVERIFY(QDir(drive + QStringLiteral("Program Files/Zarneth/Druvik")).removeRecursively());
+    const QByteArray older("an older copy that is longer than the new one");
     QString copy;
     if (!druvik.isEmpty()) {
         copy = drive + druvik + QStringLiteral("/url.txt");
-        QVERIFY(m_fixture->drives.writeFile(copy, "an older copy that is longer than the new one"));
+        QVERIFY(m_fixture->drives.writeFile(copy, older));
     }
-    const QByteArray content(
-        "\xef\xbb\xbf[InternetShortcut]\r\nURL=http://copied.example/\r\nIconFile=C:\\x.ico\r\n");
+    // Larger than the size limit of the full disk and of the killed copy.
+    const QByteArray content = QByteArray(
+        "\xef\xbb\xbf[InternetShortcut]\r\nURL=http://copied.example/\r\nIconFile=C:\\x.ico\r\n")
+        + QByteArray("Comment=") + QByteArray(6000, 'c') + QByteArray("\r\n");
+    const QString shortcut = writeFile(QStringLiteral("copied.url"), content);
     frmBrowser *window = openBrowserWindow();
-    QVERIFY(launch(Launchers[1], writeFile(QStringLiteral("copied.url"), content)));
+
+    if (blocker == QLatin1String("killed")) {
+        // A forked child cannot run the file dialog (its threads stay with the parent):
+        // the child makes the copy as the launcher does.
+        const KilledWrite::Outcome outcome = KilledWrite::run([content] { InternetShortcut::writeCopy(content); });
+        QVERIFY(outcome.killed);
+        QVERIFY2(outcome.wasWritingIn(QFileInfo(copy).absolutePath()), qPrintable(outcome.openFiles.join(u'\n')));
+    } else {
+        std::unique_ptr<ReadOnlyFolder> readOnly;
+        std::unique_ptr<FileSizeLimit> limit;
+        if (blocker == QLatin1String("read-only")) {
+            readOnly = std::make_unique<ReadOnlyFolder>(QFileInfo(copy).absolutePath());
+            if (!readOnly->isReadOnly())
+                QSKIP("this system does not let a test make a folder read-only");
+        } else if (blocker == QLatin1String("full")) {
+            limit = std::make_unique<FileSizeLimit>(4096);
+            QVERIFY(limit->isValid());
+        }
+        QVERIFY(launch(Launchers[1], shortcut));
+    }
 
     if (!copy.isEmpty()) {
-        QCOMPARE(TestDrives::readFile(copy), content);
+        QCOMPARE(TestDrives::readFile(copy), blocker.isEmpty() ? content : older);
         QCOMPARE(QDir(QFileInfo(copy).absolutePath())
                      .entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
                  QStringList {"url.txt"});
     } else {
         QVERIFY(!QFileInfo::exists(m_fixture->drives.hostPath(DruvikFolder)));
     }
-    verifyLaunched(window, QStringLiteral("http://copied.example/"));
+    if (blocker == QLatin1String("killed"))
+        verifyNothingLaunched(window);
+    else
+        verifyLaunched(window, QStringLiteral("http://copied.example/"));
 }
 
 void TestFavoritesCommands::localPageWithBlanks()

@@ -1,5 +1,6 @@
 #include "favoritesfolders.h"
 #include "filesizelimit.h"
+#include "killedwrite.h"
 #include "readonlyfolder.h"
 
 #include "components/filenameholder.h"
@@ -23,6 +24,7 @@
 
 namespace {
 const QString Caption = QStringLiteral("Add To Olvane And Internet Explorer Favorites");
+const QString OldAddress = QStringLiteral("http://old.example/");
 
 frminternetshortcut *shownWindow()
 {
@@ -72,6 +74,13 @@ class TestFrmInternetShortcut : public QObject
 
 private:
     std::unique_ptr<FavoritesFolders> m_folders;
+
+    // A favorite saved earlier under that description, with OldAddress.
+    bool writeOldFavorite(const QString &description) const
+    {
+        return m_folders->drives.writeFile(m_folders->shortcutFile(description), InternetShortcut::fileContent(OldAddress))
+               && m_folders->drives.writeFile(m_folders->favoritesFile(description), OldAddress.toUtf8());
+    }
 
     // Nothing written anywhere in the drives folder but the two empty folders.
     bool nothingWritten() const
@@ -335,10 +344,9 @@ private slots:
     {
         QFETCH(QString, failing);
         const QString description = QStringLiteral("Kept");
-        const QByteArray oldShortcut = InternetShortcut::fileContent(QStringLiteral("http://old.example/"));
-        const QByteArray oldFavorites("http://old.example/");
-        QVERIFY(m_folders->drives.writeFile(m_folders->shortcutFile(description), oldShortcut));
-        QVERIFY(m_folders->drives.writeFile(m_folders->favoritesFile(description), oldFavorites));
+        const QByteArray oldShortcut = InternetShortcut::fileContent(OldAddress);
+        const QByteArray oldFavorites = OldAddress.toUtf8();
+        QVERIFY(writeOldFavorite(description));
         // Longer than the old files and than the size limit below.
         const QString address = QStringLiteral("http://new.example/") + QString(300, QLatin1Char('n'));
 
@@ -403,6 +411,47 @@ private slots:
         QCOMPARE(frminternetshortcut::existing(), window);
         QVERIFY(window->isVisible());
         QCOMPARE(window->Text1->text(), address);
+    }
+
+    // The program dies in the middle of a save: the older files stay whole and nothing
+    // half-written is left beside them.
+    void killedSaveKeepsOldFiles_data()
+    {
+        QTest::addColumn<bool>("inFavoritesFile"); // killed in the second file, not the first
+        QTest::newRow("killed writing the shortcut") << false;
+        QTest::newRow("killed writing the favorites file") << true;
+    }
+    void killedSaveKeepsOldFiles()
+    {
+        QFETCH(bool, inFavoritesFile);
+        const QString description = QStringLiteral("Kept");
+        const QByteArray oldShortcut = InternetShortcut::fileContent(OldAddress);
+        const QByteArray oldFavorites = OldAddress.toUtf8();
+        QVERIFY(writeOldFavorite(description));
+        // The shortcut is saved first; without its folder it fails at once.
+        if (inFavoritesFile)
+            QVERIFY(QDir(m_folders->favorites()).removeRecursively());
+        const QString address = QStringLiteral("http://new.example/") + QString(6000, QLatin1Char('n'));
+
+        frminternetshortcut *window = shownWindow();
+        QVERIFY(window);
+        window->followPageAddress(address);
+        window->followPageTitle(description);
+        const KilledWrite::Outcome outcome = KilledWrite::run([window] {
+            QTest::mouseClick(window->Command1, Qt::LeftButton);
+        });
+        QVERIFY(outcome.killed);
+        QVERIFY2(outcome.wasWritingIn(inFavoritesFile ? m_folders->install() : m_folders->favorites()),
+                 qPrintable(outcome.openFiles.join(u'\n')));
+
+        QCOMPARE(TestDrives::readFile(m_folders->favoritesFile(description)), oldFavorites);
+        QCOMPARE(FavoritesFolders::entries(m_folders->install()), QStringList {"Kept.favorites"});
+        if (inFavoritesFile) {
+            QVERIFY(!QFileInfo::exists(m_folders->favorites()));
+        } else {
+            QCOMPARE(TestDrives::readFile(m_folders->shortcutFile(description)), oldShortcut);
+            QCOMPARE(FavoritesFolders::entries(m_folders->favorites()), QStringList {"Kept.url"});
+        }
     }
 
     // The install folder is gone or a file stands in its place: the shortcut is saved,

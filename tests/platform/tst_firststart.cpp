@@ -2,6 +2,7 @@
 #include "platform/firststart.h"
 #include "platform/shellfolder.h"
 #include "filesizelimit.h"
+#include "killedwrite.h"
 #include "readonlyfolder.h"
 #include "testdrives.h"
 
@@ -330,6 +331,34 @@ private slots:
 
         QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
         QCOMPARE(installSiblings(), QStringList({".pellisto-install-notes.txt", "Other", "Pellisto"}));
+        for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
+            const QString file = QString::fromLatin1(name);
+            QCOMPARE(TestDrives::readFile(installHost() + QLatin1Char('/') + file), TestDrives::readFile(m_data->filePath(file)));
+        }
+    }
+
+    // A first start killed while it copies the help files leaves no install folder, only
+    // its staging folder; the next start clears that and lays out the install folder.
+    void killedFirstStartIsMadeGoodNextStart()
+    {
+        QFile big(m_data->filePath(QStringLiteral("help.htm")));
+        QVERIFY(big.open(QIODevice::WriteOnly));
+        QVERIFY(big.write(QByteArray(64 * 1024, 'h')) == 64 * 1024);
+        big.close();
+        const QString parent = QFileInfo(installHost()).absolutePath();
+
+        const KilledWrite::Outcome outcome = KilledWrite::run([this] { FirstStart::ensureInstalled(m_data->path()); });
+        QVERIFY(outcome.killed);
+        QVERIFY2(outcome.wasWritingIn(parent), qPrintable(outcome.openFiles.join(u'\n')));
+        QVERIFY(!QFileInfo::exists(installHost()));
+        // Its lock file too, which the next start finds stale.
+        QStringList left = installSiblings();
+        left.removeOne(QStringLiteral(".pellisto-install.lock"));
+        QCOMPARE(left.size(), 1);
+        QVERIFY2(left.first().startsWith(QLatin1String(".pellisto-install-")), qPrintable(left.first()));
+
+        QVERIFY(FirstStart::ensureInstalled(m_data->path()).installed);
+        QCOMPARE(installSiblings(), QStringList({"Pellisto"}));
         for (const char *name : {"help.htm", "help.rtf", "default.rtf"}) {
             const QString file = QString::fromLatin1(name);
             QCOMPARE(TestDrives::readFile(installHost() + QLatin1Char('/') + file), TestDrives::readFile(m_data->filePath(file)));

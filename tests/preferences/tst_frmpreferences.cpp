@@ -4,6 +4,8 @@
 #include "platform/makersettings.h"
 #include "platform/twips.h"
 #include "filesizelimit.h"
+#include "killedwrite.h"
+#include "readonlyfolder.h"
 #include "testdrives.h"
 
 #include <QApplication>
@@ -86,6 +88,7 @@ private slots:
     void suggestionAloneWritesNothing();
     void failedSaveIsReported_data();
     void failedSaveIsReported();
+    void killedSaveKeepsOldFile();
     void enterAndEscapeDoNothingSpecial();
     void internetOptions_data();
     void internetOptions();
@@ -338,6 +341,7 @@ void TestFrmpreferences::failedSaveIsReported_data()
     QTest::newRow("a folder of that name") << "folder" << "A folder has that name";
     QTest::newRow("disk full") << "size limit" << "File too large";
     QTest::newRow("a file in the install folder's place") << "file for folder" << "Not a directory";
+    QTest::newRow("install folder read-only") << "read-only" << ""; // the system's refusal
 }
 
 // The user is told which file and why; the old file and the box's text stay.
@@ -350,7 +354,7 @@ void TestFrmpreferences::failedSaveIsReported()
     const QByteArray old = "{\\rtf1\\ansi http://old.example/\\par}";
     if (blocker == QLatin1String("folder"))
         QVERIFY(QDir().mkpath(file));
-    else if (blocker == QLatin1String("size limit"))
+    else if (blocker == QLatin1String("size limit") || blocker == QLatin1String("read-only"))
         QVERIFY(m_drives->writeFile(SearchPage, old));
     else if (blocker == QLatin1String("file for folder"))
         QVERIFY(m_drives->writeFile(install, old));
@@ -363,9 +367,15 @@ void TestFrmpreferences::failedSaveIsReported()
     window->RichTextBox5->setText(address);
     {
         std::unique_ptr<FileSizeLimit> limit;
+        std::unique_ptr<ReadOnlyFolder> readOnly;
         if (blocker == QLatin1String("size limit")) {
             limit = std::make_unique<FileSizeLimit>(4096);
             QVERIFY(limit->isValid());
+        } else if (blocker == QLatin1String("read-only")) {
+            readOnly = std::make_unique<ReadOnlyFolder>(install);
+            if (!readOnly->isReadOnly())
+                QSKIP("this system does not let a test make a folder read-only");
+            reason = readOnly->refusal();
         }
         QTest::mouseClick(window->Command14, Qt::LeftButton);
     }
@@ -409,6 +419,29 @@ void TestFrmpreferences::failedSaveIsReported()
     QTest::mouseClick(window->Command14, Qt::LeftButton);
     QCOMPARE(pageAddressIn(SearchPage), address);
     QVERIFY(!window->findChild<QMessageBox *>());
+}
+
+// The program dies in the middle of the save: the old page address stays whole and
+// nothing half-written is left beside it.
+void TestFrmpreferences::killedSaveKeepsOldFile()
+{
+    const QByteArray old = "{\\rtf1\\ansi http://old.example/\\par}";
+    QVERIFY(m_drives->writeFile(SearchPage, old));
+    Frmpreferences::showPreferences();
+    Frmpreferences *window = Frmpreferences::existing();
+    QVERIFY(QTest::qWaitForWindowExposed(window));
+    window->RichTextBox5->setText(QStringLiteral("http://new.example/") + QString(8000, QLatin1Char('a')));
+
+    const KilledWrite::Outcome outcome = KilledWrite::run([window] {
+        QTest::mouseClick(window->Command14, Qt::LeftButton);
+    });
+    QVERIFY(outcome.killed);
+    QVERIFY2(outcome.wasWritingIn(m_drives->hostPath(InstallFolder)), qPrintable(outcome.openFiles.join(u'\n')));
+
+    QCOMPARE(TestDrives::readFile(m_drives->hostPath(SearchPage)), old);
+    QCOMPARE(pageAddressIn(SearchPage), QStringLiteral("http://old.example/"));
+    QCOMPARE(QDir(m_drives->hostPath(InstallFolder)).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList{QStringLiteral("search.rtf")});
 }
 
 // Not a dialog: no button answers Enter or Escape.

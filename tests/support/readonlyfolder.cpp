@@ -2,6 +2,8 @@
 
 #include <QFile>
 
+#include <cerrno>
+
 #include <fcntl.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -41,4 +43,10 @@ ReadOnlyFolder::~ReadOnlyFolder()
         setImmutable(m_folder, false);
     else if (m_readOnly)
         QFile::setPermissions(m_folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+QString ReadOnlyFolder::refusal() const
+{
+    // The immutable attribute refuses even root; permissions refuse everyone else.
+    return qt_error_string(m_immutable ? EPERM : EACCES);
 }

@@ -15,6 +15,8 @@ public:
     // False when this system does not let the folder be made read-only (say, root in a
     // container without the right to set the attribute).
     bool isReadOnly() const { return m_readOnly; }
+    // What a write into the folder is told: the system's text for its refusal.
+    QString refusal() const;
 
 private:
     QString m_folder;

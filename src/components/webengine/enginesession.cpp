@@ -52,6 +52,7 @@ QWebEngineProfile *profile()
 
 namespace {
 QPointer<QWebEnginePage> idlePage;
+bool warm = false;
 
 // The engine releases its profile as the application ends; pages must be gone by then.
 // Post routines run last added first, so this runs before the engine's own.
@@ -63,11 +64,18 @@ void deleteIdlePage()
 
 void warmUp()
 {
-    if (idlePage)
+    if (idlePage || warm)
         return;
     idlePage = new QWebEnginePage(profile());
     idlePage->load(QUrl(QStringLiteral("about:blank")));
     qAddPostRoutine(deleteIdlePage);
+}
+
+void pageLoaded()
+{
+    warm = true;
+    if (idlePage)
+        idlePage->deleteLater();
 }
 
 } // namespace EngineSession

@@ -9,9 +9,13 @@ namespace EngineSession {
 // The profile every page uses; set up on first call.
 QWebEngineProfile *profile();
 
-// Starts the engine ahead of the first page: the profile and an idle blank page that
-// lives until the application ends and keeps a page process ready for the first real
-// page. Safe to call more than once.
+// Starts the engine ahead of the first page: the profile and an idle blank page, which
+// brings up the engine's processes before any window needs them. Safe to call more than
+// once; does nothing once a page has loaded.
 void warmUp();
+
+// A page of a component has loaded: the engine is up, and the idle page is let go with its
+// page process, which no page ever shares.
+void pageLoaded();
 
 } // namespace EngineSession

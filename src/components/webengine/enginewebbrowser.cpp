@@ -210,6 +210,7 @@ void EngineWebBrowser::loadProgress(int progress)
 // there to try again.
 void EngineWebBrowser::loadFinished(bool)
 {
+    EngineSession::pageLoaded();
     // A navigation started while another loads joins it: the engine reports one start and
     // one end for both.
     m_requested = false;

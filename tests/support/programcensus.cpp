@@ -1,0 +1,176 @@
+#include "programcensus.h"
+
+#include <QAbstractEventDispatcher>
+#include <QApplication>
+#include <QDir>
+#include <QFile>
+#include <QMdiSubWindow>
+#include <QSet>
+#include <QWidget>
+#include <QWindow>
+
+#include <algorithm>
+
+#include <unistd.h>
+
+namespace {
+
+struct Process
+{
+    int pid = 0;
+    int parent = 0;
+    bool renderer = false;
+    qint64 rssKiB = 0;
+};
+
+QByteArray readProcFile(int pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// This process and every process below it.
+QList<Process> processTree()
+{
+    QList<Process> all;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const int pid = entry.toInt(&number);
+        if (!number)
+            continue;
+        const QByteArray stat = readProcFile(pid, "stat");
+        const qsizetype nameEnd = stat.lastIndexOf(')');
+        if (nameEnd < 0)
+            continue;
+        // After the name: state, then the parent's pid.
+        const QList<QByteArray> fields = stat.mid(nameEnd + 2).split(' ');
+        if (fields.size() < 2)
+            continue;
+        Process process;
+        process.pid = pid;
+        process.parent = fields.at(1).toInt();
+        all << process;
+    }
+    QList<Process> tree;
+    QSet<int> members {int(::getpid())};
+    bool grown = true;
+    while (grown) {
+        grown = false;
+        for (const Process &process : all) {
+            if (members.contains(process.parent) && !members.contains(process.pid)) {
+                members.insert(process.pid);
+                grown = true;
+            }
+        }
+    }
+    for (Process process : all) {
+        if (!members.contains(process.pid))
+            continue;
+        // The engine forks its page renderers from its zygote processes, which are this
+        // process's children.
+        process.renderer = process.pid != ::getpid() && process.parent != ::getpid();
+        // statm: sizes in pages; the second is what is resident.
+        const QList<QByteArray> statm = readProcFile(process.pid, "statm").split(' ');
+        if (statm.size() > 1)
+            process.rssKiB = statm.at(1).toLongLong() * (::sysconf(_SC_PAGESIZE) / 1024);
+        tree << process;
+    }
+    return tree;
+}
+
+void addTree(QObject *root, QSet<QObject *> &objects)
+{
+    if (!root || objects.contains(root))
+        return;
+    objects.insert(root);
+    for (QObject *child : root->children())
+        addTree(child, objects);
+}
+
+// QObject::dumpObjectInfo is the one public account of an object's connections: one
+// line per connection it sends on, each starting with "-->".
+int &connectionLines()
+{
+    static int lines = 0;
+    return lines;
+}
+
+void countConnectionLines(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type == QtDebugMsg && message.trimmed().startsWith(QLatin1String("-->")))
+        ++connectionLines();
+}
+
+int connectionsOf(const QSet<QObject *> &objects)
+{
+    connectionLines() = 0;
+    const QtMessageHandler previous = qInstallMessageHandler(countConnectionLines);
+    for (QObject *object : objects)
+        object->dumpObjectInfo();
+    qInstallMessageHandler(previous);
+    return connectionLines();
+}
+
+} // namespace
+
+ProgramCensus ProgramCensus::take()
+{
+    ProgramCensus census;
+    QSet<QObject *> objects;
+    addTree(QCoreApplication::instance(), objects);
+    const QWidgetList topLevels = QApplication::topLevelWidgets();
+    for (QWidget *widget : topLevels) {
+        addTree(widget, objects);
+        ++census.windows;
+        census.windows += int(widget->findChildren<QMdiSubWindow *>().size());
+    }
+    const QWindowList windows = QGuiApplication::allWindows();
+    for (QWindow *window : windows)
+        addTree(window, objects);
+    census.objects = int(objects.size());
+    QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
+    for (QObject *object : std::as_const(objects))
+        census.timers += int(dispatcher->registeredTimers(object).size());
+    census.connections = connectionsOf(objects);
+    const QList<Process> tree = processTree();
+    for (const Process &process : tree) {
+        census.treeRssKiB += process.rssKiB;
+        if (process.pid != int(::getpid()))
+            ++census.engineProcesses;
+        if (process.renderer)
+            ++census.rendererProcesses;
+    }
+    return census;
+}
+
+int ProgramCensus::engineProcessCount()
+{
+    return int(processTree().size()) - 1;
+}
+
+int ProgramCensus::rendererProcessCount()
+{
+    const QList<Process> tree = processTree();
+    return int(std::count_if(tree.begin(), tree.end(), [](const Process &p) { return p.renderer; }));
+}
+
+bool ProgramCensus::sameHoldings(const ProgramCensus &other) const
+{
+    return windows == other.windows && objects == other.objects && timers == other.timers
+           && connections == other.connections && engineProcesses == other.engineProcesses
+           && rendererProcesses == other.rendererProcesses;
+}
+
+QString ProgramCensus::describe() const
+{
+    return QStringLiteral("%1 windows, %2 objects, %3 timers, %4 connections, %5 engine processes "
+                          "(%6 renderers), %7 MiB resident")
+        .arg(windows)
+        .arg(objects)
+        .arg(timers)
+        .arg(connections)
+        .arg(engineProcesses)
+        .arg(rendererProcesses)
+        .arg(double(treeRssKiB) / 1024.0, 0, 'f', 1);
+}
