@@ -134,12 +134,16 @@ int main(int argc, char *argv[])
             report("", browsers, helps, settledCensus());
         }
     }
-    const ProgramCensus end = settledCensus();
+    // Qt's own one-shot timers (the work area's layout, say) may still be running for a
+    // moment; what a window left behind stays.
+    ProgramCensus end = settledCensus();
+    const bool settled = QTest::qWaitFor([&] { return (end = ProgramCensus::take()).sameHoldings(reference); },
+                                         SettleTimeout);
     report("end", browserWindows, helps, end);
     const bool responds = openAndCloseBrowser(frame);
 
     const double growth = double(end.treeRssKiB) / double(reference.treeRssKiB) - 1.0;
-    const bool sameHoldings = end.sameHoldings(reference);
+    const bool sameHoldings = settled;
     std::printf("\n%d browser and %d help windows in %.0f s\n", browserWindows, helps, clock.elapsed() / 1000.0);
     std::printf("resident memory of the process tree: %.1f MiB after %d windows, %.1f MiB at the end: %+.1f %% "
                 "(target within %.0f %%)\n",

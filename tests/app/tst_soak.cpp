@@ -132,9 +132,12 @@ void TestSoak::windowsLeaveNothingBehind()
     }
     QTRY_COMPARE_WITH_TIMEOUT(ProgramCensus::rendererProcessCount(), OpenPages, ProcessTimeout);
     QTRY_COMPARE_WITH_TIMEOUT(ProgramCensus::engineProcessCount(), before.engineProcesses, ProcessTimeout);
-    const ProgramCensus after = ProgramCensus::take();
-    QVERIFY2(after.sameHoldings(before),
-             qPrintable(QStringLiteral("before: %1\nafter:  %2").arg(before.describe(), after.describe())));
+    // Qt's own one-shot timers (the work area's layout, say) may still be running for a
+    // moment; what a window left behind stays.
+    ProgramCensus after;
+    QTRY_VERIFY2_WITH_TIMEOUT((after = ProgramCensus::take()).sameHoldings(before),
+                              qPrintable(QStringLiteral("before: %1\nafter:  %2").arg(before.describe(), after.describe())),
+                              ProcessTimeout);
 
     // Still responding: a new window shows its page, and the first one still navigates.
     openAndCloseBrowser();
