@@ -4,7 +4,7 @@ set -eu
 
 PACKAGES="
 cmake ninja-build g++ pkg-config git
-qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev-tools libqt6webenginecore6-bin
+qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev libqt6webenginecore6-bin
 libgl-dev libxcb-xkb-dev libxkbcommon-dev libbenchmark-dev
 xvfb xauth x11-utils openbox desktop-file-utils fonts-dejavu-core python3
 poppler-utils

@@ -1,10 +1,13 @@
 #include "engineprinter.h"
+#include "pdfdocumentprint.h"
 
 #include <QFile>
+#include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
 #include <QWebEnginePage>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <utility>
@@ -19,6 +22,33 @@ QString partialName(const QString &target)
 {
     return target + QStringLiteral(".part");
 }
+
+// Answers null for a page that is not a PDF document, false for a PDF document that
+// could not be read again, and otherwise the document's bytes in base64. A synchronous
+// request is the one way to hand the bytes back as the script's result; it reads the
+// document from the engine's cache or the same server, with the page's cookies.
+const QString ShownPdfScript = QStringLiteral(R"((function () {
+    if (document.contentType !== 'application/pdf')
+        return null;
+    var request = new XMLHttpRequest();
+    try {
+        request.open('GET', document.URL, false);
+        request.overrideMimeType('text/plain; charset=x-user-defined');
+        request.send();
+    } catch (e) {
+        return false;
+    }
+    if (request.status !== 200 && request.status !== 0)
+        return false;
+    var text = request.responseText, chunks = [];
+    for (var i = 0; i < text.length; i += 0x8000) {
+        var chunk = '', end = Math.min(text.length, i + 0x8000);
+        for (var j = i; j < end; ++j)
+            chunk += String.fromCharCode(text.charCodeAt(j) & 0xff);
+        chunks.push(chunk);
+    }
+    return btoa(chunks.join(''));
+})())");
 } // namespace
 
 EnginePrinter::EnginePrinter(QWebEngineView *view) : QObject(view), m_view(view)
@@ -27,30 +57,27 @@ EnginePrinter::EnginePrinter(QWebEngineView *view) : QObject(view), m_view(view)
     connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this, &EnginePrinter::finishPdf);
 }
 
-EnginePrinter::~EnginePrinter() = default;
-
-bool EnginePrinter::printToPdfSetting()
+EnginePrinter::~EnginePrinter()
 {
-    const QString target = pdfOutputSetting();
-    if (target.isEmpty())
-        return false;
-    m_pdfTarget = target;
-    // Written beside the target and moved into place at the end, so a reader never sees
-    // half a file. The page is laid out as for the default printer.
-    m_view->page()->printToPdf(partialName(target), QPrinter(QPrinter::HighResolution).pageLayout());
-    return true;
+    if (m_documentPrint && !m_pdfTarget.isEmpty()) {
+        m_documentPrint.reset();
+        QFile::remove(partialName(m_pdfTarget));
+    }
 }
 
 bool EnginePrinter::printWithoutDialog()
 {
     if (isPrinting())
         return false;
-    if (printToPdfSetting())
+    const QString target = pdfOutputSetting();
+    if (!target.isEmpty()) {
+        begin(nullptr, target);
         return true;
+    }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return false;
-    start(std::make_unique<QPrinter>(info, QPrinter::HighResolution));
+    begin(std::make_unique<QPrinter>(info, QPrinter::HighResolution), QString());
     return true;
 }
 
@@ -58,25 +85,68 @@ bool EnginePrinter::printWithDialog()
 {
     if (isPrinting())
         return false;
-    if (printToPdfSetting())
+    const QString target = pdfOutputSetting();
+    if (!target.isEmpty()) {
+        begin(nullptr, target);
         return true;
+    }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), m_view);
     if (dialog.exec() != QDialog::Accepted)
         return false;
-    start(std::move(printer));
+    begin(std::move(printer), QString());
     return true;
 }
 
-void EnginePrinter::start(std::unique_ptr<QPrinter> printer)
+void EnginePrinter::begin(std::unique_ptr<QPrinter> printer, const QString &pdfTarget)
 {
     m_printer = std::move(printer);
-    m_view->print(m_printer.get());
+    m_pdfTarget = pdfTarget;
+    QPointer<EnginePrinter> self(this);
+    m_view->page()->runJavaScript(ShownPdfScript, QWebEngineScript::ApplicationWorld,
+                                  [self](const QVariant &document) {
+                                      if (self)
+                                          self->printShown(document);
+                                  });
+}
+
+void EnginePrinter::printShown(const QVariant &document)
+{
+    if (document.typeId() == QMetaType::QString) {
+        printDocument(QByteArray::fromBase64(document.toString().toLatin1()));
+        return;
+    }
+    if (document.typeId() == QMetaType::Bool) {
+        // A PDF document that cannot be read again: printing the viewer instead would
+        // look like success on paper that holds none of it.
+        m_pdfTarget.clear();
+        m_printer.reset();
+        emit printed(false);
+        return;
+    }
+    // Written beside the target and moved into place at the end, so a reader never sees
+    // half a file. The page is laid out as for the default printer.
+    if (!m_pdfTarget.isEmpty())
+        m_view->page()->printToPdf(partialName(m_pdfTarget), QPrinter(QPrinter::HighResolution).pageLayout());
+    else
+        m_view->print(m_printer.get());
+}
+
+void EnginePrinter::printDocument(const QByteArray &document)
+{
+    if (!m_pdfTarget.isEmpty()) {
+        m_printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
+        m_printer->setOutputFormat(QPrinter::PdfFormat);
+        m_printer->setOutputFileName(partialName(m_pdfTarget));
+    }
+    m_documentPrint = std::make_unique<PdfDocumentPrint>(document, m_printer.get());
+    connect(m_documentPrint.get(), &PdfDocumentPrint::finished, this, &EnginePrinter::finishDocument);
+    m_documentPrint->start();
 }
 
 void EnginePrinter::finishPrinter(bool success)
 {
-    if (!m_printer)
+    if (!m_printer || m_documentPrint)
         return;
     m_printer.reset();
     emit printed(success);
@@ -93,5 +163,18 @@ void EnginePrinter::finishPdf(const QString &written, bool success)
     }
     if (!success)
         QFile::remove(written);
+    emit printed(success);
+}
+
+void EnginePrinter::finishDocument(bool success)
+{
+    // The job is over; the object goes once its signal has returned.
+    m_documentPrint.release()->deleteLater();
+    if (!m_pdfTarget.isEmpty()) {
+        m_printer.reset();
+        finishPdf(partialName(m_pdfTarget), success);
+        return;
+    }
+    m_printer.reset();
     emit printed(success);
 }

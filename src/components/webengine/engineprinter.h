@@ -5,16 +5,22 @@
 
 #include <memory>
 
+class PdfDocumentPrint;
 class QPrinter;
+class QVariant;
 class QWebEngineView;
 
 // Prints what a view shows. The engine prints asynchronously, so one print job at a time
-// runs per view and its printer lives until the engine reports the end.
+// runs per view and its printer lives until the job ends.
+//
+// A PDF document shown by the engine's viewer is printed from the document itself: the
+// engine would print the viewer's toolbar and page thumbnails instead. Each job therefore
+// first asks the page what it shows.
 //
 // PELLISTO_PRINT_TO_PDF=<file> (for tests) sends every print job, with or without the
-// dialog, to that PDF file instead of a printer. The file is the engine's own PDF of the
-// page, text and all: a job for a printer reaches it as one picture per page, which no
-// test could read the page's text from.
+// dialog, to that PDF file instead of a printer. For a web page the file is the engine's
+// own PDF of the page, text and all: a job for a printer reaches it as one picture per
+// page, which no test could read the page's text from.
 class EnginePrinter : public QObject
 {
     Q_OBJECT
@@ -34,13 +40,17 @@ signals:
     void printed(bool success);
 
 private:
-    // With the PDF setting: starts the job into the file and returns true.
-    bool printToPdfSetting();
-    void start(std::unique_ptr<QPrinter> printer);
+    // Starts a job for the printer, or for the test file when there is one.
+    void begin(std::unique_ptr<QPrinter> printer, const QString &pdfTarget);
+    void printShown(const QVariant &document);
+    void printDocument(const QByteArray &document);
     void finishPrinter(bool success);
     void finishPdf(const QString &written, bool success);
+    void finishDocument(bool success);
 
     QWebEngineView *m_view;
     std::unique_ptr<QPrinter> m_printer;
     QString m_pdfTarget;   // the test file a finished PDF job is moved to
+    // Declared after the printer it draws on, so it ends before the printer goes.
+    std::unique_ptr<PdfDocumentPrint> m_documentPrint;
 };
