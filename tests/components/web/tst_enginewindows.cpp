@@ -6,6 +6,7 @@
 #include "webtestpages.h"
 
 #include <QApplication>
+#include <QMenu>
 #include <QPointer>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -32,6 +33,9 @@ const QByteArray LinksPage =
 QPoint block(int index) { return QPoint(50, 50 + 100 * index); }
 
 QWebEngineView *viewOf(WebBrowser *browser) { return browser->findChild<QWebEngineView *>(); }
+
+// How a test asks for a new window.
+enum class Ask { Click, ViewSource, LinkMenu };
 
 // The engine takes the user's input through the view's focus proxy, which it makes once
 // the page has a renderer.
@@ -138,29 +142,50 @@ void TestEngineWindows::loadLinks()
 
 void TestEngineWindows::newWindowShowsThePageInTheHostsComponent_data()
 {
-    QTest::addColumn<QPoint>("click");   // a null point: the page's View Source instead
+    QTest::addColumn<Ask>("ask");
+    QTest::addColumn<QPoint>("place");
     QTest::addColumn<QString>("address");
     QTest::addColumn<QString>("name");    // empty: not compared
 
     const QString b = m_server.url("/b").toString();
-    QTest::newRow("target=_blank link") << block(0) << b << "Page B";
-    QTest::newRow("window.open from a click") << block(1) << b << "Page B";
-    QTest::newRow("view source")
-            << QPoint() << QStringLiteral("view-source:") + m_server.url("/links").toString() << "";
+    QTest::newRow("target=_blank link") << Ask::Click << block(0) << b << "Page B";
+    QTest::newRow("window.open from a click") << Ask::Click << block(1) << b << "Page B";
+    QTest::newRow("link's menu: open in new window") << Ask::LinkMenu << block(0) << b << "Page B";
+    QTest::newRow("view source") << Ask::ViewSource << QPoint()
+                                 << QStringLiteral("view-source:") + m_server.url("/links").toString() << "";
 }
 
 void TestEngineWindows::newWindowShowsThePageInTheHostsComponent()
 {
-    QFETCH(QPoint, click);
+    QFETCH(Ask, ask);
+    QFETCH(QPoint, place);
     QFETCH(QString, address);
     QFETCH(QString, name);
     loadLinks();
     m_events->clear();
 
-    if (click.isNull())
-        viewOf(m_browser.get())->page()->triggerAction(QWebEnginePage::ViewSource);
-    else
-        clickPage(m_browser.get(), click);
+    QWebEngineView *view = viewOf(m_browser.get());
+    switch (ask) {
+    case Ask::Click:
+        clickPage(m_browser.get(), place);
+        break;
+    case Ask::ViewSource:
+        view->page()->triggerAction(QWebEnginePage::ViewSource);
+        break;
+    case Ask::LinkMenu: {
+        // The user's right click opens the page's own menu on the link; its item is the
+        // page's action.
+        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, place);
+        QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), LoadTimeout);
+        auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
+        QAction *open = view->pageAction(QWebEnginePage::OpenLinkInNewWindow);
+        QVERIFY(menu->actions().contains(open));
+        QVERIFY(open->isEnabled());
+        menu->close();
+        open->trigger();
+        break;
+    }
+    }
     QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), size_t(1), LoadTimeout);
     WebBrowser *opened = m_opened.front().get();
     QTRY_COMPARE_WITH_TIMEOUT(opened->LocationURL(), address, LoadTimeout);
