@@ -115,6 +115,12 @@ void EngineDownload::followState()
                          .arg(name(), m_path, bytes(QFileInfo(m_path).size())));
 }
 
+void EngineDownload::cancel()
+{
+    if (!m_finished)
+        m_request->cancel();
+}
+
 void EngineDownload::finish(bool saved, const QString &text)
 {
     m_finished = true;

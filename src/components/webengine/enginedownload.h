@@ -22,6 +22,8 @@ public:
     // Where the file is, or will be once complete.
     QString path() const { return m_path; }
     bool isFinished() const { return m_finished; }
+    // Stops a download still running; it ends as cancelled.
+    void cancel();
 
 signals:
     // A line for the status line, at every step and at the end.

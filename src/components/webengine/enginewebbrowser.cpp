@@ -124,9 +124,19 @@ bool EngineWebBrowser::Refresh()
 
 bool EngineWebBrowser::Stop()
 {
+    // Stop ends what the window shows in progress: the page while one loads, otherwise
+    // the downloads it is following.
+    const bool loading = m_requested || m_page->isLoading();
     m_requested = false;
     m_stopped = m_page->isLoading();
     m_page->triggerAction(QWebEnginePage::Stop);
+    if (!loading) {
+        const QList<QPointer<EngineDownload>> downloads = m_downloads;
+        for (EngineDownload *download : downloads) {
+            if (download)
+                download->cancel();
+        }
+    }
     return true;
 }
 
@@ -279,6 +289,9 @@ void EngineWebBrowser::pageProcessEnded(QWebEnginePage::RenderProcessTermination
 
 void EngineWebBrowser::followDownload(EngineDownload *download)
 {
+    m_downloads.append(download);
+    connect(download, &EngineDownload::finished, this,
+            [this, download] { m_downloads.removeAll(download); });
     connect(download, &EngineDownload::statusChanged, this, [this](const QString &text) {
         // Also what the status line returns to when the pointer leaves a link.
         m_loadStatus = text;

@@ -2,6 +2,8 @@
 
 #include "components/webbrowser.h"
 
+#include <QList>
+#include <QPointer>
 #include <QUrl>
 #include <QWebEnginePage>
 
@@ -84,4 +86,6 @@ private:
     QString m_statusText;   // last status text sent
     // The address whose page process ended, while its error page is shown.
     QUrl m_endedUrl;
+    // Downloads this window started that are still running.
+    QList<QPointer<EngineDownload>> m_downloads;
 };

@@ -440,16 +440,17 @@ void TestEngineDesktop::bigDownloadShowsProgress()
 void TestEngineDesktop::unfinishedDownloadLeavesNothing_data()
 {
     QTest::addColumn<QString>("path");
-    QTest::addColumn<bool>("cancel");
+    QTest::addColumn<QString>("end");   // "cancel": the engine's request; "stop": the window's Stop
     QTest::addColumn<QString>("status");
-    QTest::newRow("cancelled while running") << "/slow.bin" << true << "Download of big.bin cancelled";
-    QTest::newRow("connection lost") << "/cut.bin" << false << "Download of big.bin failed: ";
+    QTest::newRow("cancelled while running") << "/slow.bin" << "cancel" << "Download of big.bin cancelled";
+    QTest::newRow("the window's Stop while running") << "/slow.bin" << "stop" << "Download of big.bin cancelled";
+    QTest::newRow("connection lost") << "/cut.bin" << "" << "Download of big.bin failed: ";
 }
 
 void TestEngineDesktop::unfinishedDownloadLeavesNothing()
 {
     QFETCH(QString, path);
-    QFETCH(bool, cancel);
+    QFETCH(QString, end);
     QFETCH(QString, status);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
@@ -458,10 +459,13 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing()
     DownloadSpy downloads;
 
     QVERIFY(m_browser->Navigate(m_server.url(path).toString()));
-    if (cancel) {
+    if (!end.isEmpty()) {
         QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status Downloading") > 0, LoadTimeout);
         QVERIFY(downloads.last());
-        downloads.last()->cancel();
+        if (end == QLatin1String("stop"))
+            QVERIFY(m_browser->Stop());
+        else
+            downloads.last()->cancel();
     }
     QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status " + status) == 1, LoadTimeout);
