@@ -15,8 +15,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         if (text.at(i) == QLatin1Char('\n'))
             FUZZ_CHECK(i > 0 && text.at(i - 1) == QLatin1Char('\r'));
     }
-    // A text that starts with U+FEFF is written as a byte order mark, which reading drops.
-    if (!text.startsWith(QChar(0xFEFF)))
-        FUZZ_CHECK(PlainTextCodec::decode(PlainTextCodec::encode(text)) == text);
+    FUZZ_CHECK(PlainTextCodec::decode(PlainTextCodec::encode(text)) == text);
     return 0;
 }

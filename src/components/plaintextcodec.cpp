@@ -49,6 +49,11 @@ QString decode(const QByteArray &bytes)
     return withCrLfBreaks(text);
 }
 
-QByteArray encode(const QString &text) { return text.toUtf8(); }
+QByteArray encode(const QString &text)
+{
+    if (text.startsWith(QChar(0xFEFF)))
+        return QByteArrayLiteral("\xEF\xBB\xBF") + text.toUtf8();
+    return text.toUtf8();
+}
 
 } // namespace PlainTextCodec

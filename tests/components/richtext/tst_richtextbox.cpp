@@ -65,6 +65,8 @@ void TestRichTextBox::savesAndLoadsThroughDriveMapping_data()
     QTest::newRow("shortcut text") << 1 << "x.url" << QStringLiteral("[InternetShortcut]\r\nURL=http://x.example/\r\n");
     QTest::newRow("plain non-ASCII") << 1 << "x.favorites" << QString::fromUcs4(U"Z\u00fcrich \u20ac \u4e2d \U0001F600");
     QTest::newRow("plain empty") << 1 << "x.favorites" << QString();
+    QTest::newRow("leading U+FEFF, plain") << 1 << "x.favorites" << QStringLiteral("\ufeffx");
+    QTest::newRow("two leading U+FEFF, plain") << 1 << "x.favorites" << QStringLiteral("\ufeff\ufeffx");
 }
 
 // The file exists beforehand with other content: saving replaces it.
@@ -82,9 +84,12 @@ void TestRichTextBox::savesAndLoadsThroughDriveMapping()
     QVERIFY(saver.SaveFile(path, fileType));
 
     const QByteArray bytes = TestDrives::readFile(drives.hostPath(path));
-    if (fileType == RichTextBox::PlainText)
-        QCOMPARE(bytes, text.toUtf8());
-    else
+    if (fileType == RichTextBox::PlainText) {
+        // A text that starts with U+FEFF has a byte order mark put before it: the reader
+        // drops one mark, and the character stays.
+        const QByteArray mark = text.startsWith(QChar(0xFEFF)) ? "\xEF\xBB\xBF" : "";
+        QCOMPARE(bytes, mark + text.toUtf8());
+    } else
         QVERIFY(bytes.startsWith("{\\rtf1"));
 
     RichTextBox loader;
