@@ -184,5 +184,7 @@ LockKeys::~LockKeys()
 
 bool LockKeys::isOn(Key key) const
 {
-    return key >= 0 && key < KeyCount && d->state[key];
+    // A value cast in from elsewhere may lie outside the keys.
+    const auto index = static_cast<unsigned>(key);
+    return index < unsigned(KeyCount) && d->state[index];
 }
