@@ -110,8 +110,8 @@ QString toHostPath(const QString &path)
 
     // ".." only ever pops a component of this list, so nothing climbs above the drive.
     QStringList components;
-    const QStringList parts = path.mid(2).split(QRegularExpression(QStringLiteral("[\\\\/]")),
-                                                Qt::SkipEmptyParts);
+    static const QRegularExpression separator(QStringLiteral("[\\\\/]"));
+    const QStringList parts = path.mid(2).split(separator, Qt::SkipEmptyParts);
     for (const QString &part : parts) {
         if (part == QLatin1String("."))
             continue;
