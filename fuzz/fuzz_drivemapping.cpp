@@ -43,6 +43,7 @@ extern "C" int LLVMFuzzerInitialize(int *, char ***)
     if (!mkdtemp(folder))
         std::abort();
     drivesRoot = QString::fromLocal8Bit(folder);
+    std::atexit([] { QDir(drivesRoot).removeRecursively(); });
     qputenv("PELLISTO_DRIVES", folder);
     QDir root(drivesRoot);
     root.mkpath(QStringLiteral("c/Program Files/Zarneth/Pellisto"));
