@@ -41,7 +41,8 @@ private slots:
 private:
     void start(QProcess &program, const TestDrives &drives, const QStringList &arguments = {},
                QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
-    // A start page file naming the server's /start.html, which reports /loaded.
+    // A start page file naming the server's /start.html, which reports /loaded; and
+    // /other.html, which reports /other-loaded, for addresses handed to the program.
     bool prepareStartPage(const TestDrives &drives, LoopbackHttpServer &server);
 
     // Where the programs of one test find each other, apart from any other program.
@@ -102,6 +103,8 @@ bool TestProgram::prepareStartPage(const TestDrives &drives, LoopbackHttpServer 
 {
     server.setPage(QStringLiteral("/start.html"), StartPage);
     server.setPage(QStringLiteral("/loaded"), "ok");
+    server.setPage(QStringLiteral("/other.html"), reportingPage("Other", "/other-loaded"));
+    server.setPage(QStringLiteral("/other-loaded"), "ok");
     const QByteArray address = server.url(QStringLiteral("/start.html")).toString().toLatin1();
     return drives.writeFile(QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf"),
                             "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 " + address + "\\par\r\n}");
@@ -113,8 +116,6 @@ void TestProgram::addressFromALaterStartOpensInTheRunningProgram()
     LoopbackHttpServer server;
     QVERIFY(server.listen());
     QVERIFY(prepareStartPage(drives, server));
-    server.setPage(QStringLiteral("/other.html"), reportingPage("Other", "/other-loaded"));
-    server.setPage(QStringLiteral("/other-loaded"), "ok");
 
     QProcess first;
     start(first, drives, {});
@@ -144,8 +145,6 @@ void TestProgram::addressOnTheCommandLineOpensAfterTheStartPage()
     LoopbackHttpServer server;
     QVERIFY(server.listen());
     QVERIFY(prepareStartPage(drives, server));
-    server.setPage(QStringLiteral("/other.html"), reportingPage("Other", "/other-loaded"));
-    server.setPage(QStringLiteral("/other-loaded"), "ok");
 
     // A program killed while it ran leaves its socket behind.
     QProcess killed;
