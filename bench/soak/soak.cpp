@@ -66,9 +66,14 @@ ProgramCensus settledCensus()
     return ProgramCensus::take();
 }
 
-void report(const char *when, int browsers, int helps, const ProgramCensus &census)
+// With the timers that differ from the reference, by owner.
+void report(const char *when, int browsers, int helps, const ProgramCensus &census,
+            const ProgramCensus *reference = nullptr)
 {
     std::printf("%-10s %4d browser %3d help windows: %s\n", when, browsers, helps, qPrintable(census.describe()));
+    const QString changes = reference ? census.timerChanges(*reference) : QString();
+    if (!changes.isEmpty())
+        std::printf("%s\n", qPrintable(changes));
     std::fflush(stdout);
 }
 } // namespace
@@ -130,8 +135,10 @@ int main(int argc, char *argv[])
         if (browsers == ReferenceWindows) {
             reference = settledCensus();
             report("reference", browsers, helps, reference);
+            for (const ProgramCensus::Timer &timer : std::as_const(reference.timerList))
+                std::printf("  timer: %s: %d ms\n", qPrintable(timer.owner), timer.intervalMs);
         } else if (browsers % 25 == 0 || browsers == browserWindows) {
-            report("", browsers, helps, settledCensus());
+            report("", browsers, helps, settledCensus(), &reference);
         }
     }
     // Qt's own one-shot timers (the work area's layout, say) may still be running for a
@@ -139,7 +146,7 @@ int main(int argc, char *argv[])
     ProgramCensus end = settledCensus();
     const bool settled = QTest::qWaitFor([&] { return (end = ProgramCensus::take()).sameHoldings(reference); },
                                          SettleTimeout);
-    report("end", browserWindows, helps, end);
+    report("end", browserWindows, helps, end, &reference);
     const bool responds = openAndCloseBrowser(frame);
 
     const double growth = double(end.treeRssKiB) / double(reference.treeRssKiB) - 1.0;

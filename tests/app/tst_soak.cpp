@@ -8,6 +8,7 @@
 #include "testdrives.h"
 
 #include <QAction>
+#include <QComboBox>
 #include <QMdiSubWindow>
 #include <QPointer>
 #include <QTimer>
@@ -34,6 +35,7 @@ private slots:
     void initTestCase();
     void cleanupTestCase();
     void windowsLeaveNothingBehind();
+    void censusNamesTimers();
 
 private:
     QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -136,7 +138,8 @@ void TestSoak::windowsLeaveNothingBehind()
     // moment; what a window left behind stays.
     ProgramCensus after;
     QTRY_VERIFY2_WITH_TIMEOUT((after = ProgramCensus::take()).sameHoldings(before),
-                              qPrintable(QStringLiteral("before: %1\nafter:  %2").arg(before.describe(), after.describe())),
+                              qPrintable(QStringLiteral("before: %1\nafter:  %2\n%3")
+                                                 .arg(before.describe(), after.describe(), after.timerChanges(before))),
                               ProcessTimeout);
 
     // Still responding: a new window shows its page, and the first one still navigates.
@@ -145,6 +148,42 @@ void TestSoak::windowsLeaveNothingBehind()
     QVERIFY(first);
     first->navigationRequest(QStringLiteral("C:\\Pages\\other.html"), {});
     QTRY_COMPARE_WITH_TIMEOUT(first->windowTitle(), QStringLiteral("Another local page"), LoadTimeout);
+}
+
+// What the soak reports when the holdings differ: which timers, by owner. The cursor
+// blinking in the text box with the focus is named, not counted as something held.
+void TestSoak::censusNamesTimers()
+{
+    auto *first = qobject_cast<frmBrowser *>(m_frame->mdiArea()->subWindowList().first()->widget());
+    QVERIFY(first);
+    m_frame->activateWindow();
+    QTRY_VERIFY(m_frame->isActiveWindow());
+    first->brwWebBrowser->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && first->brwWebBrowser->isAncestorOf(QApplication::focusWidget()));
+    const ProgramCensus before = ProgramCensus::take();
+    QVERIFY(before.blinkingCursor.isEmpty());
+
+    auto *leftover = new QTimer(m_frame);
+    leftover->setObjectName(QStringLiteral("leftover"));
+    leftover->setTimerType(Qt::PreciseTimer);
+    leftover->start(123456);
+    const ProgramCensus held = ProgramCensus::take();
+    QCOMPARE(held.timers, before.timers + 1);
+    QVERIFY(!held.sameHoldings(before));
+    QCOMPARE(held.timerChanges(before), QStringLiteral("+ QTimer \"leftover\" < frmMain \"frmMain\": 123456 ms"));
+    delete leftover;
+    const ProgramCensus released = ProgramCensus::take();
+    QCOMPARE(released.timerChanges(held), QStringLiteral("- QTimer \"leftover\" < frmMain \"frmMain\": 123456 ms"));
+    QVERIFY(released.sameHoldings(before));
+
+    first->cboAddress->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->cboAddress));
+    const ProgramCensus typing = ProgramCensus::take();
+    QVERIFY2(typing.sameHoldings(before), qPrintable(typing.timerChanges(before)));
+    QVERIFY2(typing.blinkingCursor.startsWith(QStringLiteral("AddressComboBox \"cboAddress\" < QFrame \"picAddress\" < frmBrowser")),
+             qPrintable(typing.blinkingCursor));
+    QVERIFY(typing.describe().contains(QStringLiteral("text cursor blinking in AddressComboBox")));
+    first->brwWebBrowser->setFocus();
 }
 
 QTEST_MAIN(TestSoak)

@@ -6,10 +6,12 @@
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QSet>
+#include <QStyleHints>
 #include <QWidget>
 #include <QWindow>
 
 #include <algorithm>
+#include <iterator>
 
 #include <unistd.h>
 
@@ -102,6 +104,52 @@ void countConnectionLines(QtMsgType type, const QMessageLogContext &, const QStr
         ++connectionLines();
 }
 
+bool byOwner(const ProgramCensus::Timer &a, const ProgramCensus::Timer &b) { return a.owner < b.owner; }
+
+QString objectLabel(const QObject *object)
+{
+    const QString name = object->objectName();
+    return name.isEmpty() ? QString::fromLatin1(object->metaObject()->className())
+                          : QStringLiteral("%1 \"%2\"").arg(QLatin1String(object->metaObject()->className()), name);
+}
+
+QString ownerChain(const QObject *owner)
+{
+    QStringList chain;
+    for (const QObject *object = owner; object; object = object->parent())
+        chain << objectLabel(object);
+    return chain.join(QLatin1String(" < "));
+}
+
+bool inherits(const QObject *object, const char *className)
+{
+    for (const QMetaObject *meta = object->metaObject(); meta; meta = meta->superClass()) {
+        if (qstrcmp(meta->className(), className) == 0)
+            return true;
+    }
+    return false;
+}
+
+// The text control (QInputControl) of the focused line edit or text box blinks its cursor
+// every half flash time. An editable combo box has the focus for its line edit.
+bool isCursorBlink(const QObject *owner, int intervalMs)
+{
+    const QWidget *focus = QApplication::focusWidget();
+    const int flashTime = QGuiApplication::styleHints()->cursorFlashTime();
+    if (!focus || flashTime <= 0 || intervalMs != flashTime / 2 || !inherits(owner, "QInputControl"))
+        return false;
+    const QWidget *box = qobject_cast<const QWidget *>(owner->parent());
+    return box && (box == focus || box->focusProxy() == focus);
+}
+
+// The timers a has and b has not, by owner: each as often as a has it more.
+QList<ProgramCensus::Timer> surplus(const QList<ProgramCensus::Timer> &a, const QList<ProgramCensus::Timer> &b)
+{
+    QList<ProgramCensus::Timer> extra;
+    std::set_difference(a.cbegin(), a.cend(), b.cbegin(), b.cend(), std::back_inserter(extra), byOwner);
+    return extra;
+}
+
 int connectionsOf(const QSet<QObject *> &objects)
 {
     connectionLines() = 0;
@@ -130,8 +178,17 @@ ProgramCensus ProgramCensus::take()
         addTree(window, objects);
     census.objects = int(objects.size());
     QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance();
-    for (QObject *object : std::as_const(objects))
-        census.timers += int(dispatcher->registeredTimers(object).size());
+    for (QObject *object : std::as_const(objects)) {
+        const QList<QAbstractEventDispatcher::TimerInfo> timers = dispatcher->registeredTimers(object);
+        for (const QAbstractEventDispatcher::TimerInfo &timer : timers) {
+            if (isCursorBlink(object, timer.interval))
+                census.blinkingCursor = ownerChain(QApplication::focusWidget());
+            else
+                census.timerList.append({ownerChain(object), timer.interval});
+        }
+    }
+    std::sort(census.timerList.begin(), census.timerList.end(), byOwner);
+    census.timers = int(census.timerList.size());
     census.connections = connectionsOf(objects);
     const QList<Process> tree = processTree();
     for (const Process &process : tree) {
@@ -164,7 +221,10 @@ bool ProgramCensus::sameHoldings(const ProgramCensus &other) const
 
 QString ProgramCensus::describe() const
 {
-    return QStringLiteral("%1 windows, %2 objects, %3 timers, %4 connections, %5 engine processes "
+    const QString blink = blinkingCursor.isEmpty()
+                              ? QString()
+                              : QStringLiteral(" (and the text cursor blinking in %1)").arg(blinkingCursor);
+    return QStringLiteral("%1 windows, %2 objects, %3 timers%8, %4 connections, %5 engine processes "
                           "(%6 renderers), %7 MiB resident")
         .arg(windows)
         .arg(objects)
@@ -172,5 +232,16 @@ QString ProgramCensus::describe() const
         .arg(connections)
         .arg(engineProcesses)
         .arg(rendererProcesses)
-        .arg(double(treeRssKiB) / 1024.0, 0, 'f', 1);
+        .arg(double(treeRssKiB) / 1024.0, 0, 'f', 1)
+        .arg(blink);
+}
+
+QString ProgramCensus::timerChanges(const ProgramCensus &earlier) const
+{
+    QStringList lines;
+    for (const Timer &timer : surplus(timerList, earlier.timerList))
+        lines << QStringLiteral("+ %1: %2 ms").arg(timer.owner).arg(timer.intervalMs);
+    for (const Timer &timer : surplus(earlier.timerList, timerList))
+        lines << QStringLiteral("- %1: %2 ms").arg(timer.owner).arg(timer.intervalMs);
+    return lines.join(u'\n');
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QtGlobal>
 
@@ -11,11 +12,24 @@ struct ProgramCensus
 {
     int windows = 0;           // top-level widgets and the MDI child windows within them
     int objects = 0;           // in the trees of the application and its top-level widgets and windows
-    int timers = 0;            // timers registered by those objects
+    int timers = 0;            // timers registered by those objects, but for a blinking text cursor
     int connections = 0;       // connections whose sender is one of those objects
     int engineProcesses = 0;   // processes below this one
     int rendererProcesses = 0; // of which page renderers
     qint64 treeRssKiB = 0;     // resident memory of this process and those below it
+    // Each of those timers: its owner's class and objectName followed by the owner's parents
+    // up to the top, as QTimer "timTimer" < frmBrowser "frmBrowser" < ..., and its interval.
+    // Sorted by owner.
+    struct Timer
+    {
+        QString owner;
+        int intervalMs = 0;
+    };
+    QList<Timer> timerList;
+    // The text box with the keyboard focus blinks its cursor with a timer of its own for as
+    // long as it keeps the focus: where the focus ends up, not something a window left
+    // behind. Not among the timers above; the box, named as a timer's owner, or empty.
+    QString blinkingCursor;
 
     static ProgramCensus take();
     // Only the process figures: cheap enough to poll.
@@ -24,4 +38,8 @@ struct ProgramCensus
 
     bool sameHoldings(const ProgramCensus &other) const;
     QString describe() const;
+    // The timers this census has and earlier had not ("+ owner: interval"), then those
+    // earlier had and this one has not ("- ..."), one a line, by owner (a repeating clock's
+    // next interval may differ); empty when both hold the same timers.
+    QString timerChanges(const ProgramCensus &earlier) const;
 };
