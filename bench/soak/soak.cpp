@@ -11,6 +11,7 @@
 #include "browser/frmbrowser.h"
 #include "commands/frmhelp.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "programcensus.h"
 #include "testdrives.h"
 
@@ -19,9 +20,9 @@
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
 #include <QPointer>
-#include <QTest>
 #include <QTimer>
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -42,28 +43,29 @@ bool openAndCloseBrowser(frmMain *frame)
 {
     item(frame, "mnufilebrowser")->trigger();
     QPointer<frmBrowser> window = frame->activeBrowser();
-    if (!window || !QTest::qWaitFor([&] { return loaded(window); }, LoadTimeout))
+    if (!window || !runEventLoopUntil([&] { return loaded(window); }, LoadTimeout))
         return false;
     item(frame, "mnufileclose")->trigger();
-    return QTest::qWaitFor([&] { return !window; }, LoadTimeout);
+    return runEventLoopUntil([&] { return !window; }, LoadTimeout);
 }
 
 bool openAndCloseHelp(frmMain *frame)
 {
     item(frame, "mnuhelponwordprocess")->trigger();
     QPointer<frmhelp> window = frmhelp::existing();
-    if (!window || !QTest::qWaitFor([&] { return window->isVisible(); }, LoadTimeout))
+    if (!window || !runEventLoopUntil([&] { return window->isVisible(); }, LoadTimeout))
         return false;
     item(frame, "mnufileclose")->trigger();
-    return QTest::qWaitFor([&] { return !window; }, LoadTimeout);
+    return runEventLoopUntil([&] { return !window; }, LoadTimeout);
 }
 
-// Once the closed pages' engine processes have ended: only the first window's page is open.
+// Once the closed pages' engine processes have ended (only the first window's page is
+// open) and Qt's own one-shot timers have run out.
 ProgramCensus settledCensus()
 {
-    if (!QTest::qWaitFor([] { return ProgramCensus::rendererProcessCount() == 1; }, SettleTimeout))
+    if (!runEventLoopUntil([] { return ProgramCensus::rendererProcessCount() == 1; }, SettleTimeout))
         std::fprintf(stderr, "closed pages still have engine processes after %d s\n", SettleTimeout / 1000);
-    return ProgramCensus::take();
+    return ProgramCensus::settled(SettleTimeout);
 }
 
 // With the timers that differ from the reference, by owner.
@@ -109,7 +111,7 @@ int main(int argc, char *argv[])
     frmMain::showFrame();
     frmMain *frame = frmMain::existing();
     auto *first = qobject_cast<frmBrowser *>(frame->mdiArea()->subWindowList().value(0)->widget());
-    if (!first || !QTest::qWaitFor([&] { return loaded(first); }, LoadTimeout)) {
+    if (!first || !runEventLoopUntil([&] { return loaded(first); }, LoadTimeout)) {
         std::fprintf(stderr, "the first browser window did not load its page\n");
         return 2;
     }
@@ -144,8 +146,8 @@ int main(int argc, char *argv[])
     // Qt's own one-shot timers (the work area's layout, say) may still be running for a
     // moment; what a window left behind stays.
     ProgramCensus end = settledCensus();
-    const bool settled = QTest::qWaitFor([&] { return (end = ProgramCensus::take()).sameHoldings(reference); },
-                                         SettleTimeout);
+    const bool settled = runEventLoopUntil([&] { return (end = ProgramCensus::take()).sameHoldings(reference); },
+                                           SettleTimeout);
     report("end", browserWindows, helps, end, &reference);
     const bool responds = openAndCloseBrowser(frame);
 
@@ -156,6 +158,11 @@ int main(int argc, char *argv[])
                 "(target within %.0f %%)\n",
                 reference.treeRssKiB / 1024.0, ReferenceWindows, end.treeRssKiB / 1024.0, growth * 100.0,
                 Tolerance * 100.0);
+    std::printf("of which the program's heap in use: %.1f MiB after %d windows, %.1f MiB at the end; per window "
+                "after the first %d: resident %+.0f KiB, heap %+.0f KiB\n",
+                reference.heapKiB / 1024.0, ReferenceWindows, end.heapKiB / 1024.0, ReferenceWindows,
+                double(end.treeRssKiB - reference.treeRssKiB) / std::max(1, browserWindows - ReferenceWindows),
+                double(end.heapKiB - reference.heapKiB) / std::max(1, browserWindows - ReferenceWindows));
     std::printf("windows, objects, timers, connections, engine processes as after %d windows: %s\n",
                 ReferenceWindows, sameHoldings ? "yes" : "NO");
     std::printf("a new window still shows its page: %s\n", responds ? "yes" : "NO");

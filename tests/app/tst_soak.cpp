@@ -123,7 +123,7 @@ void TestSoak::windowsLeaveNothingBehind()
     }
     openAndCloseHelp();
     QTRY_COMPARE_WITH_TIMEOUT(ProgramCensus::rendererProcessCount(), OpenPages, ProcessTimeout);
-    const ProgramCensus before = ProgramCensus::take();
+    const ProgramCensus before = ProgramCensus::settled(ProcessTimeout);
 
     for (int i = 0; i < 16; ++i) {
         openAndCloseBrowser();

@@ -1,8 +1,11 @@
 #include "programcensus.h"
 
+#include "eventloopwait.h"
+
 #include <QAbstractEventDispatcher>
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QMdiSubWindow>
 #include <QSet>
@@ -13,6 +16,7 @@
 #include <algorithm>
 #include <iterator>
 
+#include <malloc.h>
 #include <unistd.h>
 
 namespace {
@@ -190,6 +194,11 @@ ProgramCensus ProgramCensus::take()
     std::sort(census.timerList.begin(), census.timerList.end(), byOwner);
     census.timers = int(census.timerList.size());
     census.connections = connectionsOf(objects);
+    // Every arena of the heap: memory handed out and not freed, whether in the heap or
+    // mapped on its own. What resident memory holds beyond it is free heap not given back,
+    // libraries and the engine's own allocators.
+    const struct mallinfo2 heap = ::mallinfo2();
+    census.heapKiB = qint64((heap.uordblks + heap.hblkhd) / 1024);
     const QList<Process> tree = processTree();
     for (const Process &process : tree) {
         census.treeRssKiB += process.rssKiB;
@@ -199,6 +208,26 @@ ProgramCensus ProgramCensus::take()
             ++census.rendererProcesses;
     }
     return census;
+}
+
+ProgramCensus ProgramCensus::settled(int timeoutMs)
+{
+    constexpr int MomentMs = 200;
+    ProgramCensus last = take();
+    QElapsedTimer sinceLast;
+    sinceLast.start();
+    runEventLoopUntil(
+        [&] {
+            if (sinceLast.elapsed() < MomentMs)
+                return false;
+            const ProgramCensus next = take();
+            sinceLast.restart();
+            const bool same = next.sameHoldings(last);
+            last = next;
+            return same;
+        },
+        timeoutMs);
+    return last;
 }
 
 int ProgramCensus::engineProcessCount()
@@ -225,7 +254,7 @@ QString ProgramCensus::describe() const
                               ? QString()
                               : QStringLiteral(" (and the text cursor blinking in %1)").arg(blinkingCursor);
     return QStringLiteral("%1 windows, %2 objects, %3 timers%8, %4 connections, %5 engine processes "
-                          "(%6 renderers), %7 MiB resident")
+                          "(%6 renderers), %7 MiB resident (heap in use %9 MiB)")
         .arg(windows)
         .arg(objects)
         .arg(timers)
@@ -233,7 +262,8 @@ QString ProgramCensus::describe() const
         .arg(engineProcesses)
         .arg(rendererProcesses)
         .arg(double(treeRssKiB) / 1024.0, 0, 'f', 1)
-        .arg(blink);
+        .arg(blink)
+        .arg(double(heapKiB) / 1024.0, 0, 'f', 1);
 }
 
 QString ProgramCensus::timerChanges(const ProgramCensus &earlier) const

@@ -17,6 +17,7 @@ struct ProgramCensus
     int engineProcesses = 0;   // processes below this one
     int rendererProcesses = 0; // of which page renderers
     qint64 treeRssKiB = 0;     // resident memory of this process and those below it
+    qint64 heapKiB = 0;        // of which this process's malloc heap in use (allocated, not yet freed)
     // Each of those timers: its owner's class and objectName followed by the owner's parents
     // up to the top, as QTimer "timTimer" < frmBrowser "frmBrowser" < ..., and its interval.
     // Sorted by owner.
@@ -32,6 +33,10 @@ struct ProgramCensus
     QString blinkingCursor;
 
     static ProgramCensus take();
+    // Counts until two taken a moment apart hold the same, running the event loop meanwhile
+    // (Qt's own one-shot timers, a view's repaint or the work area's layout, end by then),
+    // or until timeoutMs has passed: the last count.
+    static ProgramCensus settled(int timeoutMs);
     // Only the process figures: cheap enough to poll.
     static int engineProcessCount();
     static int rendererProcessCount();
