@@ -3,7 +3,10 @@
 #include "imagelist.h"
 
 #include <QAction>
+#include <QCoreApplication>
 #include <QEvent>
+#include <QIcon>
+#include <QStringList>
 #include <QToolButton>
 
 #include <algorithm>
@@ -90,13 +93,53 @@ QToolButton *BrowserToolBar::widgetForAction(const QAction *action) const
     return nullptr;
 }
 
-void BrowserToolBar::addImages(ImageList &images)
+namespace {
+// The pictures of every window's buttons, made once for the icon theme in force. Icons
+// made afresh for each window would each draw their pictures again, and Qt's pixmap cache
+// would keep every window's drawings until it is full.
+struct SharedPictures
 {
+    QString themeName;
+    QStringList themeSearchPaths;
+    QList<QIcon> icons; // in the order of Buttons
+};
+
+SharedPictures &sharedPictures()
+{
+    static SharedPictures pictures;
+    return pictures;
+}
+
+// Icons must not outlive the application whose pixmaps they hold.
+void releaseSharedPictures()
+{
+    sharedPictures().icons.clear();
+}
+
+const QList<QIcon> &buttonPictures()
+{
+    SharedPictures &pictures = sharedPictures();
+    if (!pictures.icons.isEmpty() && pictures.themeName == QIcon::themeName()
+        && pictures.themeSearchPaths == QIcon::themeSearchPaths())
+        return pictures.icons;
+    if (pictures.icons.isEmpty())
+        qAddPostRoutine(releaseSharedPictures);
+    pictures.themeName = QIcon::themeName();
+    pictures.themeSearchPaths = QIcon::themeSearchPaths();
+    pictures.icons.clear();
     for (const ButtonDefinition &definition : Buttons) {
         const QIcon ours(QStringLiteral(":/pellisto/browser/icons/") + QLatin1String(definition.image));
-        images.add(QString::fromLatin1(definition.key),
-                   QIcon::fromTheme(QString::fromLatin1(definition.themeIcon), ours));
+        pictures.icons.append(QIcon::fromTheme(QString::fromLatin1(definition.themeIcon), ours));
     }
+    return pictures.icons;
+}
+} // namespace
+
+void BrowserToolBar::addImages(ImageList &images)
+{
+    const QList<QIcon> &pictures = buttonPictures();
+    for (qsizetype i = 0; i < pictures.size(); ++i)
+        images.add(QString::fromLatin1(Buttons[i].key), pictures.at(i));
 }
 
 void BrowserToolBar::resizeEvent(QResizeEvent *event)

@@ -17,7 +17,9 @@
 #include <QAccessible>
 #include <QAction>
 #include <QCloseEvent>
+#include <QCoreApplication>
 #include <QFrame>
+#include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -26,6 +28,8 @@
 #include <QShortcut>
 #include <QStatusBar>
 #include <QTimer>
+
+#include <optional>
 
 static void initBrowserResources()
 {
@@ -53,6 +57,24 @@ QRect twipsRect(double left, double top, double width, double height)
     return Twips::toPixels(left, top, width, height);
 }
 
+std::optional<QIcon> &sharedWindowPicture()
+{
+    static std::optional<QIcon> picture;
+    return picture;
+}
+
+// One icon for every window, so that its picture is drawn once (see the toolbar's
+// pictures); it goes before the application does.
+QIcon windowPicture()
+{
+    std::optional<QIcon> &picture = sharedWindowPicture();
+    if (!picture) {
+        picture = QIcon(QStringLiteral(":/pellisto/browser/window.svg"));
+        qAddPostRoutine([] { sharedWindowPicture().reset(); });
+    }
+    return *picture;
+}
+
 RichTextBox *hiddenRichTextBox(const QString &name, QWidget *parent)
 {
     auto *box = new RichTextBox(parent);
@@ -66,7 +88,7 @@ frmBrowser::frmBrowser(MainFrame *frame, QWidget *parent) : QWidget(parent), m_f
 {
     initBrowserResources();
     setObjectName(QStringLiteral("frmBrowser"));
-    setWindowIcon(QIcon(QStringLiteral(":/pellisto/browser/window.svg")));
+    setWindowIcon(windowPicture());
     resize(Twips::toPixels(RestoredWidth, RestoredHeight));
     createControls();
     alignBoxes();

@@ -70,6 +70,10 @@ void TestBrowserControls::toolBarButtons()
     QVERIFY(!action->icon().isNull());
     QVERIFY(!action->icon().pixmap(32, 32).isNull());
     QCOMPARE(action->icon().cacheKey(), images.icon(key).cacheKey());
+    // Another window's picture is the same drawing: drawn once, not once per window.
+    ImageList otherWindow;
+    BrowserToolBar::addImages(otherWindow);
+    QCOMPARE(otherWindow.icon(key).cacheKey(), images.icon(key).cacheKey());
     QToolButton *button = toolBar.widgetForAction(action);
     QVERIFY(button);
     QCOMPARE(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
@@ -108,24 +112,31 @@ void TestBrowserControls::picturesComeFromTheIconTheme()
 
     // Theme icons follow the theme in force when they are drawn: the test theme stays in
     // force until the checks are done.
-    struct ThemeOverride {
-        const QStringList searchPaths = QIcon::themeSearchPaths();
-        const QString themeName = QIcon::themeName();
-        ~ThemeOverride()
-        {
-            QIcon::setThemeName(themeName);
-            QIcon::setThemeSearchPaths(searchPaths);
-        }
-    } restore;
-    QIcon::setThemeSearchPaths({dir.path()});
-    QIcon::setThemeName("desktop");
-    ImageList images;
-    BrowserToolBar::addImages(images);
+    {
+        struct ThemeOverride {
+            const QStringList searchPaths = QIcon::themeSearchPaths();
+            const QString themeName = QIcon::themeName();
+            ~ThemeOverride()
+            {
+                QIcon::setThemeName(themeName);
+                QIcon::setThemeSearchPaths(searchPaths);
+            }
+        } restore;
+        QIcon::setThemeSearchPaths({dir.path()});
+        QIcon::setThemeName("desktop");
+        ImageList images;
+        BrowserToolBar::addImages(images);
 
-    QCOMPARE(images.icon("Home").name(), QStringLiteral("go-home"));
-    QCOMPARE(images.icon("Home").pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
-    QCOMPARE(images.icon("Back").name(), QString());
-    QVERIFY(!images.icon("Back").pixmap(16, 16).isNull());
+        QCOMPARE(images.icon("Home").name(), QStringLiteral("go-home"));
+        QCOMPARE(images.icon("Home").pixmap(16, 16).toImage().pixelColor(8, 8), QColor(Qt::red));
+        QCOMPARE(images.icon("Back").name(), QString());
+        QVERIFY(!images.icon("Back").pixmap(16, 16).isNull());
+    }
+
+    // Windows opened after the theme changed back show its pictures again.
+    ImageList afterwards;
+    BrowserToolBar::addImages(afterwards);
+    QVERIFY(afterwards.icon("Home").pixmap(16, 16).toImage().pixelColor(8, 8) != QColor(Qt::red));
 }
 
 void TestBrowserControls::buttonsWithoutToolTipShowNone()
