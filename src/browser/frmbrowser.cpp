@@ -18,12 +18,14 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QFocusEvent>
 #include <QFrame>
 #include <QIcon>
 #include <QLabel>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QLineEdit>
+#include <QPointer>
 #include <QProgressBar>
 #include <QShortcut>
 #include <QStatusBar>
@@ -326,11 +328,39 @@ void frmBrowser::timTimer_Timer()
     }
 }
 
+bool frmBrowser::event(QEvent *event)
+{
+    if (event->type() == QEvent::ParentAboutToChange && parentWidget())
+        parentWidget()->removeEventFilter(this);
+    if (event->type() == QEvent::ParentChange && qobject_cast<QMdiSubWindow *>(parentWidget()))
+        parentWidget()->installEventFilter(this);
+    return QWidget::event(event);
+}
+
+bool frmBrowser::eventFilter(QObject *watched, QEvent *event)
+{
+    // A click on something in the window that takes no focus (a toolbar button, a label,
+    // the bare panel) gives it to the MDI frame around the window, where no key does
+    // anything. It goes back to where it was in this window, or to the page.
+    if (watched == parentWidget() && event->type() == QEvent::FocusIn
+        && static_cast<QFocusEvent *>(event)->reason() == Qt::MouseFocusReason) {
+        // After the MDI area has activated the window, which puts the focus on its first
+        // button when it knows no better.
+        QPointer<QWidget> last = focusWidget() ? focusWidget() : brwWebBrowser;
+        QTimer::singleShot(0, this, [last] {
+            if (last && last->isVisible() && last->isEnabled())
+                last->setFocus(Qt::MouseFocusReason);
+        });
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
 void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
 {
     // A click on the toolbar makes its window the active child, so the commands that act
     // on the active browser window act on this one. Qt activates a child only when a widget
-    // in it takes the focus, and a click on a button takes none (the page keeps it).
+    // in it takes the focus; a click on a button takes none (the focus stays where it was
+    // in the window, see eventFilter).
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         if (QMdiArea *area = subWindow->mdiArea())
             area->setActiveSubWindow(subWindow);

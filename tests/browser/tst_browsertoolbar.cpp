@@ -73,6 +73,8 @@ private slots:
     void addressBoxInOneStep();
     void keysStayInTheirWindow();
     void tabGoesRoundTheButtons();
+    void clickKeepsTheFocusInItsWindow_data();
+    void clickKeepsTheFocusInItsWindow();
 
 private:
     static void click(frmBrowser *window, const QString &key);
@@ -474,6 +476,49 @@ void TestBrowserToolBar::tabGoesRoundTheButtons()
             backward.prepend(button->defaultAction()->objectName());
     }
     QCOMPARE(backward, ButtonKeys);
+}
+
+void TestBrowserToolBar::clickKeepsTheFocusInItsWindow_data()
+{
+    QTest::addColumn<bool>("addressBox");   // where the focus was in the window: else the page
+    QTest::addColumn<bool>("behind");       // another window was in front and had the focus
+
+    QTest::newRow("page, window in front") << false << false;
+    QTest::newRow("address box, window in front") << true << false;
+    QTest::newRow("page, window behind") << false << true;
+    QTest::newRow("address box, window behind") << true << true;
+}
+
+// A mouse click on a button takes no focus: keys still go where they went in the window
+// (before, the focus went to the MDI frame around it, where no key does anything).
+void TestBrowserToolBar::clickKeepsTheFocusInItsWindow()
+{
+    QFETCH(bool, addressBox);
+    QFETCH(bool, behind);
+    // The page takes the focus by a click, as the engine's view does.
+    m_fake->setFocusPolicy(Qt::StrongFocus);
+    QWidget *had = addressBox ? static_cast<QWidget *>(m_window->cboAddress) : m_fake;
+    had->setFocus();
+    QTRY_VERIFY(had->hasFocus());
+    if (behind) {
+        frmBrowser *front = m_frame->newBrowserWindow();
+        BrowserFixture::fakeOf(front)->setFocus();
+        QTRY_VERIFY(BrowserFixture::fakeOf(front)->hasFocus());
+    }
+
+    for (const QString key : {"Stop", "Refresh"}) {
+        click(m_window, key);
+        QCOMPARE(m_frame->mdiArea->currentSubWindow()->widget(), m_window);
+        const auto focusName = [] { return QString::fromLatin1(QApplication::focusWidget()->metaObject()->className()); };
+        if (!behind) {
+            QTRY_VERIFY2(had->hasFocus(), qPrintable(key + " left it on " + focusName()));
+            continue;
+        }
+        // A window brought to the front gets its focus back as the MDI area keeps it: the
+        // page or the box, never the frame or a button.
+        QTRY_VERIFY2(m_fake->hasFocus() || m_window->cboAddress->hasFocus(),
+                     qPrintable(key + " left it on " + focusName()));
+    }
 }
 
 QTEST_MAIN(TestBrowserToolBar)
