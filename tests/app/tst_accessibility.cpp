@@ -221,7 +221,6 @@ void TestAccessibility::controlNames()
     QFETCH(QString, expected);
     QWidget *opened = open(Window(window));
     QVERIFY(opened);
-    QWidget *top = opened->window();
 
     // Within the window itself: the help window's box shares its name with a hidden box
     // of the browser window.
