@@ -1,16 +1,24 @@
 """What the whole-program benchmarks share: the programs' environment, stopping a program,
 writing a start page file, a loopback server whose page reports its onload, finding the
 processes below a program."""
+import atexit
 import http.server
 import os
 import queue
+import shutil
 import subprocess
+import tempfile
 import time
 
 
 def program_environment():
     """The environment to start the programs in."""
     env = dict(os.environ)
+    # A runtime folder of their own: a Pellisto the user has running would otherwise take
+    # the measured program's address over its socket, and the measured program would exit.
+    runtime = tempfile.mkdtemp(prefix="pellisto-bench-runtime-")
+    atexit.register(shutil.rmtree, runtime, True)
+    env["XDG_RUNTIME_DIR"] = runtime
     if os.geteuid() == 0:
         env["QTWEBENGINE_DISABLE_SANDBOX"] = "1"  # Pellisto does the same for root
     return env
