@@ -65,15 +65,21 @@ EnginePrinter::~EnginePrinter()
     }
 }
 
+bool EnginePrinter::printToPdfSetting()
+{
+    const QString target = pdfOutputSetting();
+    if (target.isEmpty())
+        return false;
+    begin(nullptr, target);
+    return true;
+}
+
 bool EnginePrinter::printWithoutDialog()
 {
     if (isPrinting())
         return false;
-    const QString target = pdfOutputSetting();
-    if (!target.isEmpty()) {
-        begin(nullptr, target);
+    if (printToPdfSetting())
         return true;
-    }
     const QPrinterInfo info = QPrinterInfo::defaultPrinter();
     if (info.isNull())
         return false;
@@ -85,11 +91,8 @@ bool EnginePrinter::printWithDialog()
 {
     if (isPrinting())
         return false;
-    const QString target = pdfOutputSetting();
-    if (!target.isEmpty()) {
-        begin(nullptr, target);
+    if (printToPdfSetting())
         return true;
-    }
     auto printer = std::make_unique<QPrinter>(QPrinter::HighResolution);
     QPrintDialog dialog(printer.get(), m_view);
     if (dialog.exec() != QDialog::Accepted)
@@ -170,11 +173,9 @@ void EnginePrinter::finishDocument(bool success)
 {
     // The job is over; the object goes once its signal has returned.
     m_documentPrint.release()->deleteLater();
-    if (!m_pdfTarget.isEmpty()) {
-        m_printer.reset();
-        finishPdf(partialName(m_pdfTarget), success);
-        return;
-    }
     m_printer.reset();
-    emit printed(success);
+    if (!m_pdfTarget.isEmpty())
+        finishPdf(partialName(m_pdfTarget), success);
+    else
+        emit printed(success);
 }

@@ -40,6 +40,8 @@ signals:
     void printed(bool success);
 
 private:
+    // With the PDF setting: starts the job into the file and returns true.
+    bool printToPdfSetting();
     // Starts a job for the printer, or for the test file when there is one.
     void begin(std::unique_ptr<QPrinter> printer, const QString &pdfTarget);
     void printShown(const QVariant &document);
