@@ -5,6 +5,7 @@
 #include "components/webbrowserfactory.h"
 #include "framestandin.h"
 #include "loopbackhttpserver.h"
+#include "pageink.h"
 #include "testdrives.h"
 #include "testpdf.h"
 
@@ -32,33 +33,6 @@ QImage firstPage(QPdfDocument &document)
         .convertToFormat(QImage::Format_Grayscale8);
 }
 
-// The marks on a page, cut to the box that holds them and brought to one size, so a page
-// printed on other paper or at another scale still compares with its document.
-QImage inkOf(const QImage &page, qreal *aspect)
-{
-    QRect box;
-    for (int y = 0; y < page.height(); ++y) {
-        const uchar *line = page.constScanLine(y);
-        for (int x = 0; x < page.width(); ++x) {
-            if (line[x] < 128)
-                box |= QRect(x, y, 1, 1);
-        }
-    }
-    if (box.isEmpty())
-        return {};
-    *aspect = qreal(box.width()) / box.height();
-    return page.copy(box).scaled(240, 40, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-}
-
-qreal inkDifference(const QImage &a, const QImage &b)
-{
-    int differing = 0;
-    for (int y = 0; y < a.height(); ++y) {
-        for (int x = 0; x < a.width(); ++x)
-            differing += (a.constScanLine(y)[x] < 128) != (b.constScanLine(y)[x] < 128);
-    }
-    return qreal(differing) / (a.width() * a.height());
-}
 } // namespace
 
 // The toolbar's Print with the real engine, which prints to a PDF file instead of a
@@ -161,15 +135,15 @@ void TestToolBarPrint::printWritesThePdfDocumentShown()
 
     qreal printedAspect = 0;
     qreal sourceAspect = 0;
-    const QImage printedInk = inkOf(firstPage(printed), &printedAspect);
-    const QImage sourceInk = inkOf(firstPage(source), &sourceAspect);
+    const QImage printedInk = PageInk::inkOf(firstPage(printed), &printedAspect);
+    const QImage sourceInk = PageInk::inkOf(firstPage(source), &sourceAspect);
     QVERIFY2(!printedInk.isNull(), "the printed page is blank");
     QVERIFY(!sourceInk.isNull());
     QVERIFY2(qAbs(printedAspect / sourceAspect - 1) < 0.1,
              qPrintable(QStringLiteral("marks %1 wide for 1 high on paper, %2 in the document")
                             .arg(printedAspect)
                             .arg(sourceAspect)));
-    const qreal difference = inkDifference(printedInk, sourceInk);
+    const qreal difference = PageInk::inkDifference(printedInk, sourceInk);
     QVERIFY2(difference < 0.1, qPrintable(QStringLiteral("%1 of the marks differ").arg(difference)));
 }
 

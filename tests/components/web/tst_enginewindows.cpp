@@ -39,11 +39,11 @@ enum class Ask { Click, ViewSource, LinkMenu };
 
 // The engine takes the user's input through the view's focus proxy, which it makes once
 // the page has a renderer.
-void clickView(QWebEngineView *view, QPoint position)
+void clickView(QWebEngineView *view, QPoint position, Qt::MouseButton button = Qt::LeftButton)
 {
     QWidget *input = view->focusProxy();
     QVERIFY(input);
-    QTest::mouseClick(input, Qt::LeftButton, {}, position);
+    QTest::mouseClick(input, button, {}, position);
 }
 
 void clickPage(WebBrowser *browser, QPoint position) { clickView(viewOf(browser), position); }
@@ -175,7 +175,7 @@ void TestEngineWindows::newWindowShowsThePageInTheHostsComponent()
     case Ask::LinkMenu: {
         // The user's right click opens the page's own menu on the link; its item is the
         // page's action.
-        QTest::mouseClick(view->focusProxy(), Qt::RightButton, {}, place);
+        clickView(view, place, Qt::RightButton);
         QTRY_VERIFY_WITH_TIMEOUT(qobject_cast<QMenu *>(QApplication::activePopupWidget()), LoadTimeout);
         auto *menu = qobject_cast<QMenu *>(QApplication::activePopupWidget());
         QAction *open = view->pageAction(QWebEnginePage::OpenLinkInNewWindow);

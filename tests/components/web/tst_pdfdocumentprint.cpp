@@ -1,4 +1,5 @@
 #include "components/webengine/pdfdocumentprint.h"
+#include "pageink.h"
 
 #include <QBuffer>
 #include <QPdfDocument>
@@ -85,12 +86,7 @@ void TestPdfDocumentPrint::printsTheChosenPages()
         QCOMPARE(isLandscape(printed.pagePointSize(page)), landscape.at(page));
         // Each page carries its picture, not blank paper.
         const QImage picture = printed.render(page, QSize(120, 120)).convertToFormat(QImage::Format_Grayscale8);
-        bool marked = false;
-        for (int y = 0; y < picture.height() && !marked; ++y) {
-            for (int x = 0; x < picture.width() && !marked; ++x)
-                marked = picture.constScanLine(y)[x] < 128;
-        }
-        QVERIFY2(marked, qPrintable(QStringLiteral("page %1 is blank").arg(page + 1)));
+        QVERIFY2(!PageInk::inkBox(picture).isEmpty(), qPrintable(QStringLiteral("page %1 is blank").arg(page + 1)));
     }
 }
 
