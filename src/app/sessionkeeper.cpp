@@ -39,7 +39,7 @@ void SessionKeeper::attach(frmMain &frame)
     m_attached = true;
     frame.installEventFilter(this);
     MdiWorkspace *area = frame.mdiArea();
-    // A new child window becomes a child of the area's viewport.
+    // A new child window is a child of the area's viewport.
     area->viewport()->installEventFilter(this);
     connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
         if (window && m_windows.contains(window) && window != m_lastActive) {
@@ -86,7 +86,8 @@ void SessionKeeper::follow(QMdiSubWindow *subWindow)
 bool SessionKeeper::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_frame && watched == m_frame->mdiArea()->viewport()) {
-        if (event->type() == QEvent::ChildAdded) {
+        // Polished when first shown: ChildAdded comes while the window is still being made.
+        if (event->type() == QEvent::ChildPolished) {
             if (auto *window = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child()))
                 follow(window);
         }
