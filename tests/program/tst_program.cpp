@@ -192,14 +192,14 @@ void TestProgram::desktopEntryOpensWebAddresses()
 }
 
 namespace {
-// A page of a walk: it moves on to the next one 300 ms after it has loaded, a new entry
-// in its window's history each time.
+// A page of a walk: it tells the server when it has loaded, then moves on to the next
+// one 300 ms later, a new entry in its window's history each time.
 QByteArray walkPage(char walker, int step)
 {
+    const QByteArray name = QByteArray(1, walker) + '/' + QByteArray::number(step);
     const QByteArray next = "/walk/" + QByteArray(1, walker) + '/' + QByteArray::number(step + 1);
-    return "<!DOCTYPE html><html><head><title>" + QByteArray(1, walker) + ' ' + QByteArray::number(step)
-           + "</title></head><body onload=\"setTimeout(function () { location.href = '" + next
-           + "'; }, 300)\"><p>Step</p></body></html>";
+    return "<!DOCTYPE html><html><head><title>" + name + "</title></head><body onload=\"fetch('/shown/" + name
+           + "'); setTimeout(function () { location.href = '" + next + "'; }, 300)\"><p>Step</p></body></html>";
 }
 
 struct Request
@@ -210,9 +210,9 @@ struct Request
 };
 } // namespace
 
-// Three windows walk from page to page while the program is killed (SIGKILL) at a
-// random request; each next start brings the windows back, never older than the last two
-// seconds before the kill, and they walk on from there.
+// Three windows walk from page to page while the program is killed (SIGKILL) after a
+// random number of pages shown; each next start brings the windows back, never older than
+// what they showed two seconds before the kill, and they walk on from there.
 void TestProgram::windowsComeBackAfterEachKill()
 {
     constexpr int Kills = 5;
@@ -229,8 +229,10 @@ void TestProgram::windowsComeBackAfterEachKill()
     clock.start();
     QList<Request> requests;
     const QRegularExpression walkPath(QStringLiteral("^/walk/([a-c])/(\\d+)$"));
+    const QRegularExpression shownPath(QStringLiteral("^/shown/([a-c])/(\\d+)$"));
+    // The pages shown, as their windows report them.
     connect(&server, &LoopbackHttpServer::requestReceived, this, [&](const QString &path) {
-        const QRegularExpressionMatch match = walkPath.match(path);
+        const QRegularExpressionMatch match = shownPath.match(path);
         if (match.hasMatch())
             requests.append({clock.elapsed(), match.captured(1).at(0).toLatin1(), match.captured(2).toInt()});
     });
@@ -244,17 +246,16 @@ void TestProgram::windowsComeBackAfterEachKill()
           {server.url(QStringLiteral("/walk/b/0")).toString(), server.url(QStringLiteral("/walk/c/0")).toString()});
     for (int kill = 0; kill < Kills; ++kill) {
         const int startedAt = int(requests.size());
-        const int victimRequest = QRandomGenerator::global()->bounded(6, 30);
-        QTRY_VERIFY_WITH_TIMEOUT(requests.size() >= startedAt + victimRequest, 60000);
+        const int victimPage = QRandomGenerator::global()->bounded(6, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.size() >= startedAt + victimPage, 60000);
         program->kill();
         const qint64 killedAt = clock.elapsed();
         QVERIFY(program->waitForFinished());
 
-        // What each walker had shown two seconds before the kill (the page's answer and
-        // its commit take a moment more).
+        // What each walker had shown two seconds before the kill.
         QHash<char, int> shownBefore;
         for (const Request &request : std::as_const(requests)) {
-            if (request.at <= killedAt - 2100)
+            if (request.at <= killedAt - 2000)
                 shownBefore[request.walker] = request.step;
         }
         const SessionFolder::Reading reading = folder.read();
@@ -273,12 +274,12 @@ void TestProgram::windowsComeBackAfterEachKill()
         }
         for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
             QVERIFY2(saved.value(it.key(), -1) >= it.value(),
-                     qPrintable(QStringLiteral("kill %1 at request %2: window %3 kept step %4, showed %5 two seconds before")
-                                    .arg(kill + 1).arg(victimRequest).arg(QLatin1Char(it.key()))
+                     qPrintable(QStringLiteral("kill %1 after %2 pages: window %3 kept step %4, showed %5 two seconds before")
+                                    .arg(kill + 1).arg(victimPage).arg(QLatin1Char(it.key()))
                                     .arg(saved.value(it.key(), -1)).arg(it.value())));
         }
 
-        // The next start brings each window back where it was kept, and no start page.
+        // The next start shows each window where it was kept, and no start page.
         const int restartedAt = int(requests.size());
         program = std::make_unique<QProcess>();
         start(*program, drives);
