@@ -1,6 +1,6 @@
 // Cost of keeping the session on the main thread: 20 browser windows (the real engine,
 // local pages, five pages of history each) in the program's frame; each save captures
-// the windows, encodes the session and hands it to the writer's thread. Measured for a
+// the windows and hands the session to the writer's thread, which encodes and writes it. Measured for a
 // save after one window changed and after all 20 changed (every history serialised
 // again), in milliseconds: median, 95th percentile and largest.
 //
@@ -20,6 +20,7 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QMdiSubWindow>
+#include <QTimer>
 
 #include <algorithm>
 #include <cstdio>
@@ -108,11 +109,29 @@ int main(int argc, char *argv[])
         all.push_back(clock.nsecsElapsed() / 1e6);
         writer.waitForDone();
     }
+    // Its parts: the engine serialising one window's history, and a capture with nothing
+    // to serialise again.
+    std::vector<double> history, capture, handOff;
+    for (int round = 0; round < rounds; ++round) {
+        clock.start();
+        const QByteArray state = windows.at(round % Windows)->brwWebBrowser->historyState();
+        history.push_back(clock.nsecsElapsed() / 1e6);
+        clock.start();
+        const SessionFile::Session captured = keeper.capture();
+        capture.push_back(clock.nsecsElapsed() / 1e6);
+        clock.start();
+        writer.post(captured);
+        handOff.push_back(clock.nsecsElapsed() / 1e6);
+        writer.waitForDone();
+    }
     const QByteArray session = SessionFile::encode(keeper.capture());
     std::printf("session of %d windows, %d pages of history each: %lld bytes\n", Windows, PagesEach,
                 static_cast<long long>(session.size()));
     report("one window changed", one);
     report("all 20 windows changed", all);
+    report("part: one history", history);
+    report("part: capture, no history", capture);
+    report("part: hand-off", handOff);
     std::printf("target: <= 1 ms per save on the main thread\n");
     if (!writer.lastFailure().isEmpty())
         std::printf("the writer failed: %s\n", qPrintable(writer.lastFailure()));

@@ -186,11 +186,11 @@ SessionFile::Session SessionKeeper::capture()
 void SessionKeeper::saveNow()
 {
     m_timer->stop();
-    const QByteArray content = SessionFile::encode(capture());
-    if (content == m_written)
+    SessionFile::Session session = capture();
+    if (m_written && *m_written == session)
         return;
-    m_written = content;
-    m_writer.post(content);
+    m_written = session;
+    m_writer.post(session);
 }
 
 void SessionKeeper::finish()
@@ -201,7 +201,7 @@ void SessionKeeper::finish()
         return;
     SessionFile::Session session = capture();
     session.cleanExit = true;
-    m_written = SessionFile::encode(session);
-    m_writer.post(m_written);
+    m_written = session;
+    m_writer.post(session);
     m_writer.waitForDone();
 }

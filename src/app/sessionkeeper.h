@@ -17,7 +17,8 @@ class frmMain;
 
 // Keeps the session of the frame's browser windows on disk as they change: each change
 // (a page, a zoom, a place, the active window, a window opened or closed) is written
-// within SaveDelayMs, on the writer's thread; nothing is written while nothing changes.
+// within SaveDelayMs: captured here, encoded and written on the writer's thread; nothing
+// is written while nothing changes.
 // A page whose renderer ended is written at once, so that it never comes back loading.
 // The help window and the tool windows are not kept.
 class SessionKeeper : public QObject
@@ -62,7 +63,8 @@ private:
     QTimer *m_timer;
     QHash<QMdiSubWindow *, Tracked> m_windows;
     QPointer<QMdiSubWindow> m_lastActive;
-    QByteArray m_written;
+    // The session last handed to the writer.
+    std::optional<SessionFile::Session> m_written;
     bool m_attached = false;
     // Taken when the frame begins to close, before its windows do.
     std::optional<SessionFile::Session> m_closing;

@@ -9,16 +9,17 @@
 SessionWriter::SessionWriter(const SessionFolder &folder) : m_folder(folder)
 {
     m_pool.setMaxThreadCount(1);
+    m_pool.setExpiryTimeout(-1);
 }
 
 SessionWriter::~SessionWriter() { m_pool.waitForDone(); }
 
-void SessionWriter::post(const QByteArray &content)
+void SessionWriter::post(const SessionFile::Session &session)
 {
     {
         QMutexLocker lock(&m_mutex);
         const bool queued = m_hasWaiting;
-        m_waiting = content;
+        m_waiting = session;
         m_hasWaiting = true;
         // The task already queued writes the newest content when it runs.
         if (queued)
@@ -37,13 +38,13 @@ QString SessionWriter::lastFailure() const
 
 void SessionWriter::writeWaiting()
 {
-    QByteArray content;
+    SessionFile::Session session;
     {
         QMutexLocker lock(&m_mutex);
-        content = std::exchange(m_waiting, {});
+        session = std::exchange(m_waiting, {});
         m_hasWaiting = false;
     }
-    const QString failure = m_folder.write(content);
+    const QString failure = m_folder.write(SessionFile::encode(session));
     QMutexLocker lock(&m_mutex);
     if (!failure.isEmpty() && m_lastFailure.isEmpty())
         std::fprintf(stderr, "pellisto: the session could not be saved in %s: %s\n",

@@ -2,12 +2,11 @@
 
 #include "sessionfolder.h"
 
-#include <QByteArray>
 #include <QMutex>
 #include <QThreadPool>
 
-// Writes session files on a thread of its own, one after another in the order given,
-// so that the window that changed never waits for the disk. A write that fails (a full
+// Encodes and writes sessions on a thread of its own, one after another in the order
+// given, so that the window that changed never waits for the encoding or the disk. A write that fails (a full
 // disk) leaves the last good file in place and is said once on stderr until one works.
 class SessionWriter
 {
@@ -17,9 +16,10 @@ public:
     SessionWriter(const SessionWriter &) = delete;
     SessionWriter &operator=(const SessionWriter &) = delete;
 
-    // Queues content for the current session file; returns at once. A write still
-    // waiting is replaced by a newer one.
-    void post(const QByteArray &content);
+    // Queues a session for the current session file; returns at once (the session's
+    // texts and bytes are shared, not copied). A write still waiting is replaced by a
+    // newer one.
+    void post(const SessionFile::Session &session);
     // Returns once everything posted is on disk (or has failed).
     void waitForDone();
     // Why the last write failed; empty when it succeeded.
@@ -31,7 +31,7 @@ private:
     QThreadPool m_pool;
     SessionFolder m_folder;          // used on the writer's thread only
     mutable QMutex m_mutex;
-    QByteArray m_waiting;            // guarded by m_mutex
+    SessionFile::Session m_waiting;  // guarded by m_mutex
     bool m_hasWaiting = false;       // guarded by m_mutex
     QString m_lastFailure;           // guarded by m_mutex
 };

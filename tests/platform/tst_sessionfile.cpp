@@ -294,7 +294,7 @@ void TestSessionFile::writerWritesTheNewestInOrder()
         for (int windows = 1; windows <= 50; ++windows) {
             Session session;
             session.windows.resize(windows);
-            writer.post(SessionFile::encode(session));
+            writer.post(session);
         }
         writer.waitForDone();
         QCOMPARE(writer.lastFailure(), QString());
