@@ -500,6 +500,32 @@ void frmBrowser::setCaption(const QString &caption)
     QAccessible::updateAccessibility(&event);
 }
 
+// Tab goes round the window's controls and its page. Past its last element the page hands
+// the focus on (the engine asks the view for the next widget); Qt's own search would leave
+// the window for the MDI area, which gives the focus straight back to the page, so Tab
+// would only ever go round the page. The round stays in this window instead.
+bool frmBrowser::focusNextPrevChild(bool next)
+{
+    QWidget *current = focusWidget();
+    if (!current || !isAncestorOf(current))
+        return QWidget::focusNextPrevChild(next);
+    for (QWidget *candidate = next ? current->nextInFocusChain() : current->previousInFocusChain();
+         candidate && candidate != current;
+         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+        if (!isAncestorOf(candidate) || !candidate->isVisibleTo(this) || !candidate->isEnabled())
+            continue;
+        // A box made of parts takes the focus as a whole, the page through its view.
+        QWidget *target = candidate;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (target == current || !(target->focusPolicy() & Qt::TabFocus))
+            continue;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
+}
+
 void frmBrowser::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

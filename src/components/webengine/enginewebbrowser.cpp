@@ -310,6 +310,7 @@ void EngineWebBrowser::followDownload(EngineDownload *download)
 void EngineWebBrowser::nameViewForScreenReaders()
 {
     const QString name = LocationName();
+    setAccessibleName(name);
     m_view->setAccessibleName(name);
     if (QWidget *focusTarget = m_view->focusProxy())
         focusTarget->setAccessibleName(name);
