@@ -78,29 +78,33 @@ frmBrowser *openWindow(frmMain &frame, const SessionFile::Window &state)
     return window;
 }
 
-// The frame lists its windows in the order they were added: the active one, made first,
-// goes back to its place by adding it and those after it again (the windows of order
-// stand in the session's order).
-void putInOrder(frmMain &frame, const QList<QMdiSubWindow *> &order, const SessionFile::Session &session,
-                int activeIndex)
+struct Placed
+{
+    QPointer<QMdiSubWindow> subWindow;
+    SessionFile::Window state;
+};
+
+// The frame lists its windows in the order they were added, and the active one was made
+// first: from the first window out of place, each window is added again in the order
+// wanted, and placed where it was.
+void putInOrder(frmMain &frame, const QList<Placed> &wanted)
 {
     MdiWorkspace *area = frame.mdiArea();
-    if (activeIndex == 0)
-        return;
-    // Only windows of this session: one opened meanwhile keeps its place after them.
-    for (int i = activeIndex; i < order.size() && i < session.windows.size(); ++i) {
-        QMdiSubWindow *subWindow = order.at(i);
-        if (!subWindow)
+    const QList<QMdiSubWindow *> current = area->subWindowList(QMdiArea::CreationOrder);
+    int inPlace = 0;
+    while (inPlace < wanted.size() && inPlace < current.size() && wanted.at(inPlace).subWindow == current.at(inPlace))
+        ++inPlace;
+    for (int i = inPlace; i < wanted.size(); ++i) {
+        const Placed &placed = wanted.at(i);
+        if (!placed.subWindow)
             continue;
-        area->removeSubWindow(subWindow);
-        area->addSubWindow(subWindow);
-        place(subWindow, session.windows.at(i));
+        area->removeSubWindow(placed.subWindow);
+        area->addSubWindow(placed.subWindow);
+        place(placed.subWindow, placed.state);
         // The area places a window added again where it finds room, once it is shown.
-        const QPointer<QMdiSubWindow> added(subWindow);
-        const SessionFile::Window state = session.windows.at(i);
-        QTimer::singleShot(0, subWindow, [added, state] {
-            if (added)
-                place(added, state);
+        QTimer::singleShot(0, placed.subWindow, [placed] {
+            if (placed.subWindow)
+                place(placed.subWindow, placed.state);
         });
     }
 }
@@ -133,26 +137,39 @@ int open(frmMain &frame, const SessionFile::Session &session)
         wait->deleteLater();
         if (!frameAlive)
             return;
-        QList<QMdiSubWindow *> order;
+        // Windows opened meanwhile (addresses handed over by another program) come after
+        // the session's, and the last of them stays the active one.
+        QList<Placed> wanted;
+        QList<Placed> meanwhile;
+        for (QMdiSubWindow *subWindow : frameAlive->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            if (active && subWindow == active->parentWidget())
+                continue;
+            SessionFile::Window state;
+            state.maximized = subWindow->isMaximized();
+            state.minimized = subWindow->isMinimized();
+            if (!state.maximized && !state.minimized)
+                state.normalGeometry = subWindow->geometry();
+            meanwhile.append({subWindow, state});
+        }
         QList<Opened> others;
         for (int i = 0; i < session.windows.size(); ++i) {
-            if (i == activeIndex) {
-                if (active)
-                    order.append(qobject_cast<QMdiSubWindow *>(active->parentWidget()));
+            const SessionFile::Window &state = session.windows.at(i);
+            frmBrowser *window = i == activeIndex ? active.data() : openWindow(*frameAlive, state);
+            if (!window)
                 continue;
-            }
-            if (frmBrowser *window = openWindow(*frameAlive, session.windows.at(i))) {
-                order.append(qobject_cast<QMdiSubWindow *>(window->parentWidget()));
-                others.append({window, session.windows.at(i)});
-            }
+            wanted.append({qobject_cast<QMdiSubWindow *>(window->parentWidget()), state});
+            if (i != activeIndex)
+                others.append({window, state});
         }
-        putInOrder(*frameAlive, order, session, activeIndex);
+        wanted += meanwhile;
+        putInOrder(*frameAlive, wanted);
+        QPointer<QMdiSubWindow> toActivate =
+                !meanwhile.isEmpty() ? meanwhile.last().subWindow
+                                     : QPointer<QMdiSubWindow>(active ? qobject_cast<QMdiSubWindow *>(active->parentWidget()) : nullptr);
         // After the windows added again are placed (showing a window activates it).
-        QTimer::singleShot(0, frameAlive, [frameAlive, active] {
-            if (!frameAlive || !active)
-                return;
-            if (auto *subWindow = qobject_cast<QMdiSubWindow *>(active->parentWidget()))
-                activate(*frameAlive, subWindow);
+        QTimer::singleShot(0, frameAlive, [frameAlive, toActivate] {
+            if (frameAlive && toActivate)
+                activate(*frameAlive, toActivate);
         });
         for (const Opened &window : std::as_const(others))
             load(window);

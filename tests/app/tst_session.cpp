@@ -240,17 +240,23 @@ void TestSession::pageThatEndedItsRendererComesBackUnloaded()
 
     endAbruptly();
     const int victimLoads = m_server.requestCount(QStringLiteral("/victim"));
+    // An address handed over by another program at this start opens after the session's
+    // windows, and its window is the active one.
+    frmMain::openAddresses({m_server.url(QStringLiteral("/a1"))});
     start();
-    QTRY_COMPARE_WITH_TIMEOUT(browsers().size(), 2, LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(browsers().size(), 3, LoadTimeout);
     windows = browsers();
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(windows[2], QStringLiteral("a1")), LoadTimeout);
+    QTRY_COMPARE(frmMain::existing()->ActiveForm(), windows[2]);
     // The other window loads once the active one is settled; the victim has not.
     QTRY_VERIFY_WITH_TIMEOUT(loaded(windows[0], QStringLiteral("other")), LoadTimeout);
     QCOMPARE(m_server.requestCount(QStringLiteral("/victim")), victimLoads);
     QCOMPARE(windows[1]->cboAddress->currentText(), address);
     QVERIFY(!windows[1]->brwWebBrowser->Busy());
     // Still unloaded in the session kept now, should this run end too.
-    QTRY_VERIFY_WITH_TIMEOUT(onDisk().session && onDisk().session->windows.size() == 2
-                                 && onDisk().session->windows[0].address.endsWith(QLatin1String("/other")),
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk().session && onDisk().session->windows.size() == 3
+                                 && onDisk().session->windows[0].address.endsWith(QLatin1String("/other"))
+                                 && onDisk().session->windows[2].address.endsWith(QLatin1String("/a1")),
                              5000);
     QVERIFY(onDisk().session->windows[1].pageCrashed);
     QCOMPARE(onDisk().session->windows[1].address, address);
