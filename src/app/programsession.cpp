@@ -34,8 +34,12 @@ void ProgramSession::openFirstWindows(frmMain &frame)
     }
     const bool reopen = m_settings.boolValue(QString::fromLatin1(ReopenWindowsItem::SettingKey), false);
     int restored = 0;
-    if (m_reading.session && SessionFile::reopensAtStart(*m_reading.session, reopen))
-        restored = SessionRestorer::open(frame, *m_reading.session);
+    if (m_reading.session && SessionFile::reopensAtStart(*m_reading.session, reopen)) {
+        // Until every window is back, the file keeps them all: a kill meanwhile loses none.
+        m_keeper.setHeld(true);
+        SessionKeeper *keeper = &m_keeper;
+        restored = SessionRestorer::open(frame, *m_reading.session, [keeper] { keeper->setHeld(false); });
+    }
     if (restored == 0)
         frame.newBrowserWindow();
     if (restored > 0 || !m_reading.problem.isEmpty())

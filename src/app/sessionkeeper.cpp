@@ -131,8 +131,17 @@ bool SessionKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void SessionKeeper::saveSoon()
 {
-    if (!m_closing && !m_timer->isActive())
+    if (!m_closing && !m_held && !m_timer->isActive())
         m_timer->start();
+}
+
+void SessionKeeper::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        m_timer->stop();
+    else
+        saveSoon();
 }
 
 SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked &tracked)
@@ -176,9 +185,13 @@ SessionFile::Session SessionKeeper::capture()
         auto found = m_windows.find(subWindow);
         if (found == m_windows.end() || !found->browser)
             continue;
+        SessionFile::Window state = windowState(subWindow, *found);
+        // A window that has shown nothing yet has nothing to bring back.
+        if (state.address.isEmpty() && state.history.isEmpty())
+            continue;
         if (subWindow == m_lastActive)
             session.active = int(session.windows.size());
-        session.windows.append(windowState(subWindow, *found));
+        session.windows.append(state);
     }
     return session;
 }
@@ -186,6 +199,8 @@ SessionFile::Session SessionKeeper::capture()
 void SessionKeeper::saveNow()
 {
     m_timer->stop();
+    if (m_held)
+        return;
     SessionFile::Session session = capture();
     if (m_written && *m_written == session)
         return;

@@ -40,6 +40,9 @@ public:
     void finish();
     // Writes the session now when it differs from the one last written.
     void saveNow();
+    // While held (windows of a session still coming back), nothing is written: the file
+    // on disk still holds them all. Releasing saves soon.
+    void setHeld(bool held);
     // The save that waits for the delay, if any (tests wait for it to run out).
     QTimer *saveTimer() const { return m_timer; }
 
@@ -66,6 +69,7 @@ private:
     // The session last handed to the writer.
     std::optional<SessionFile::Session> m_written;
     bool m_attached = false;
+    bool m_held = false;
     // Taken when the frame begins to close, before its windows do.
     std::optional<SessionFile::Session> m_closing;
 };

@@ -110,27 +110,33 @@ void putInOrder(frmMain &frame, const QList<Placed> &wanted)
 }
 } // namespace
 
-int open(frmMain &frame, const SessionFile::Session &session)
+int open(frmMain &frame, const SessionFile::Session &session, std::function<void()> done)
 {
     const int count = int(session.windows.size());
-    if (count == 0)
+    if (count == 0) {
+        done();
         return 0;
+    }
     const int activeIndex = session.active >= 0 && session.active < count ? session.active : count - 1;
     // Every web view made costs the engine's first page time, as many views at once
     // hold it back for seconds: the active window is made and loaded alone, the others
     // once its page has loaded (or has taken too long).
     const QPointer<frmBrowser> active = openWindow(frame, session.windows.at(activeIndex));
-    if (!active)
+    if (!active) {
+        done();
         return 0;
+    }
     load({active, session.windows.at(activeIndex)});
-    if (count == 1)
+    if (count == 1) {
+        done();
         return 1;
+    }
 
     const QPointer<frmMain> frameAlive(&frame);
     auto *wait = new QTimer(&frame);
     wait->setSingleShot(true);
     auto opened = std::make_shared<bool>(false);
-    auto openOthers = [frameAlive, wait, active, session, activeIndex, opened] {
+    auto openOthers = [frameAlive, wait, active, session, activeIndex, opened, done] {
         // Whichever comes first, the page or the time.
         if (std::exchange(*opened, true))
             return;
@@ -173,6 +179,7 @@ int open(frmMain &frame, const SessionFile::Session &session)
         });
         for (const Opened &window : std::as_const(others))
             load(window);
+        done();
     };
     QObject::connect(wait, &QTimer::timeout, wait, openOthers);
     if (active->brwWebBrowser && !session.windows.at(activeIndex).pageCrashed) {

@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include <functional>
+
 class frmMain;
 
 // Opens the browser windows of a saved session in the frame, in their order, each with
@@ -15,8 +17,9 @@ namespace SessionRestorer {
 // How long the other windows wait for the active one's page at most.
 constexpr int OthersWaitMs = 3000;
 
-// Returns how many windows it opens (the others follow later).
-int open(frmMain &frame, const SessionFile::Session &session);
+// Returns how many windows it opens (the others follow later); done runs once all are
+// open.
+int open(frmMain &frame, const SessionFile::Session &session, std::function<void()> done);
 
 // What the status line says after a start that read a session: restored windows
 // (0 when none came back) and why the last session could not be used (empty when it

@@ -264,7 +264,8 @@ void TestProgram::windowsComeBackAfterEachKill()
         QVERIFY2(reading.session, qPrintable(reading.problem));
         QVERIFY(!reading.fromPrevious);
         QVERIFY(!reading.session->cleanExit);
-        QCOMPARE(reading.session->windows.size(), walkers.size());
+        // No window is ever lost: each one that showed a page by then is kept (below).
+        QVERIFY(reading.session->windows.size() <= walkers.size());
         QHash<char, int> saved;
         for (const SessionFile::Window &window : reading.session->windows) {
             const QRegularExpressionMatch match = walkPath.match(QUrl(window.address).path());
