@@ -37,6 +37,10 @@ public:
     // Opens each address in a new browser window and brings the frame to the front; until
     // the frame has been shown, the addresses wait for it.
     static void openAddresses(const QList<QUrl> &addresses);
+    // Another start of the program asked for a new browser window: one opens with the
+    // start page and the frame comes to the front. A program still starting (splash
+    // showing) opens its first window anyway and adds none.
+    static void openRequestedWindow();
 
     ~frmMain() override;
 
