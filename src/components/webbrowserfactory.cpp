@@ -73,6 +73,7 @@ EngineModule &loadedModule()
     module.tried = true;
 
     EngineSetup::applySandboxRule();
+    EngineSetup::applyAccessibilityRule();
     EngineSetup::applyColourScheme();
     EngineSetup::provideShareContext();
 
