@@ -310,6 +310,7 @@ void TestProgram::windowsComeBackAfterEachKill()
     }
     program->kill();
     program->waitForFinished();
+}
 
 // The software centres list the program from this file; they skip a file their validator
 // refuses.
