@@ -254,6 +254,8 @@ void TestProgram::windowsComeBackAfterEachKill()
                              "{\\rtf1\\ansi " + first + "\\par}"));
     const SessionFolder folder(drives.stateHome() + QStringLiteral("/pellisto"));
 
+    QHash<char, int> restored; // where each walker came back in the run now going
+    int runStartedAt = 0;      // the first request of that run
     auto program = std::make_unique<QProcess>();
     start(*program, drives,
           {server.url(QStringLiteral("/walk/b/0")).toString(), server.url(QStringLiteral("/walk/c/0")).toString()});
@@ -265,11 +267,12 @@ void TestProgram::windowsComeBackAfterEachKill()
         const qint64 killedAt = clock.elapsed();
         QVERIFY(program->waitForFinished());
 
-        // What each walker had shown two seconds before the kill.
-        QHash<char, int> shownBefore;
-        for (const Request &request : std::as_const(requests)) {
-            if (request.at <= killedAt - 2000)
-                shownBefore[request.walker] = request.step;
+        // What each walker had shown two seconds before the kill in this run: what it came
+        // back with, or a page it showed since.
+        QHash<char, int> shownBefore = restored;
+        for (int i = runStartedAt; i < requests.size(); ++i) {
+            if (requests.at(i).at <= killedAt - 2000)
+                shownBefore[requests.at(i).walker] = requests.at(i).step;
         }
         const SessionFolder::Reading reading = folder.read();
         if (shownBefore.isEmpty() && !reading.session)
@@ -307,6 +310,8 @@ void TestProgram::windowsComeBackAfterEachKill()
         QVERIFY(std::none_of(requests.cbegin() + restartedAt, requests.cend(), [&](const Request &r) {
             return r.step == 0 && saved.value(r.walker) != 0;
         }));
+        restored = saved;
+        runStartedAt = restartedAt;
     }
     program->kill();
     program->waitForFinished();
