@@ -7,6 +7,7 @@
 
 #include "platform/cursorrest.h"
 #include "platform/datafolder.h"
+#include "platform/engineswitches.h"
 #include "platform/firststart.h"
 #include "platform/instancechannel.h"
 #include "platform/linkarguments.h"
@@ -17,13 +18,17 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 int main(int argc, char *argv[])
 {
     // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL (about 100 ms) before
     // the splash can show. The component factory provides the shared context the web
     // engine needs when it loads the engine.
-    QApplication app(argc, argv);
+    // Qt hands what follows "--webEngineArgs" to the engine; none of it gets that far.
+    std::vector<char *> arguments = EngineSwitches::withoutEngineSwitches(argc, argv);
+    int argumentCount = int(arguments.size()) - 1;
+    QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Pellisto"));
     QApplication::setOrganizationName(QStringLiteral("Zarneth"));
 
