@@ -38,12 +38,16 @@ int main(int argc, char *argv[])
             LinkArguments::read(QCoreApplication::arguments().mid(1), QDir::currentPath());
     for (const QString &refusal : links.refusals)
         std::fprintf(stderr, "%s\n", qPrintable(refusal));
+    QString runtimeRefusal;
+    const QString channelName = InstanceChannel::defaultName(&runtimeRefusal);
+    if (!runtimeRefusal.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(runtimeRefusal));
     InstanceChannel channel;
-    const InstanceChannel::Outcome outcome = channel.start(links.addresses);
+    const InstanceChannel::Outcome outcome = channel.start(links.addresses, channelName);
     if (outcome == InstanceChannel::HandedOver)
         return 0;
     // Without its channel the program still opens its own addresses.
-    if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty())
+    if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty() && !channelName.isEmpty())
         std::fprintf(stderr, "pellisto: %s\n", qPrintable(channel.errorString()));
     QObject::connect(&channel, &InstanceChannel::addressesReceived, &frmMain::openAddresses);
     // They open once the frame is shown, after the splash.

@@ -31,6 +31,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <limits>
 #include <optional>
 
 static void initBrowserResources()
@@ -146,6 +147,8 @@ void frmBrowser::createControls()
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     Combo3->setCompleter(nullptr);
     Combo3->setEditText(QStringLiteral("Combo3"));
+    // Carries whole addresses from files: no length limit of the field cuts them.
+    Combo3->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     Combo3->setVisible(false);
     RichTextBox3 = hiddenRichTextBox(QStringLiteral("RichTextBox3"), picAddress);
     RichTextBox1 = hiddenRichTextBox(QStringLiteral("RichTextBox1"), picAddress);

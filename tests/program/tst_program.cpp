@@ -5,6 +5,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QProcess>
+#include <QScopeGuard>
 #include <QStandardPaths>
 #include <QTcpServer>
 #include <QTemporaryDir>
@@ -79,8 +80,11 @@ bool somethingListensOn(quint16 port)
     return false;
 }
 
-// The processes started below pid, at any depth (the engine's zygote starts the renderers).
-QList<qint64> descendants(qint64 pid)
+// The page processes started below pid. The engine's zygotes start them: a zygote is a
+// child of the program, in the sandbox with a namespace init of its own between, and
+// forks each page process, which starts none itself. So: every process two or more
+// levels below the program that has no children.
+QList<qint64> pageProcesses(qint64 pid)
 {
     QHash<qint64, QList<qint64>> children;
     const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
@@ -99,11 +103,14 @@ QList<qint64> descendants(qint64 pid)
             children[rest.at(1).toLongLong()] << child;
     }
     QList<qint64> found;
-    QList<qint64> next{pid};
+    QList<QPair<qint64, int>> next{{pid, 0}};
     while (!next.isEmpty()) {
-        const QList<qint64> below = children.value(next.takeFirst());
-        found << below;
-        next << below;
+        const auto [parent, depth] = next.takeFirst();
+        const QList<qint64> below = children.value(parent);
+        if (below.isEmpty() && depth >= 2)
+            found << parent;
+        for (qint64 child : below)
+            next.append({child, depth + 1});
     }
     return found;
 }
@@ -316,26 +323,20 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
     pellisto.setProcessEnvironment(env);
     pellisto.start(program, arguments);
     QVERIFY2(pellisto.waitForStarted(), qPrintable(pellisto.errorString()));
+    const auto end = qScopeGuard([&] {
+        pellisto.kill();
+        pellisto.waitForFinished();
+    });
     QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/loaded"))
                                      || pellisto.state() != QProcess::Running,
                              60000);
-    QVERIFY2(pellisto.state() == QProcess::Running, pellisto.readAllStandardError().constData());
-
-    // One line says what was refused; the address after the switches was one of them.
     const QString errors = QString::fromLocal8Bit(pellisto.readAllStandardError());
-    const QStringList refusals = errors.split(QLatin1Char('\n')).filter(QStringLiteral("--webEngineArgs"));
-    QCOMPARE(refusals.size(), 1);
-    QVERIFY(refusals.first().contains(QStringLiteral("--no-sandbox")));
-    QCOMPARE(server.requestCount(QStringLiteral("/other.html")), 0);
+    QVERIFY2(pellisto.state() == QProcess::Running, qPrintable(errors));
 
     // The engine is set up before the first page loads: a debugging port would be open now.
     QVERIFY(!somethingListensOn(port));
 
-    QList<qint64> renderers;
-    for (qint64 pid : descendants(pellisto.processId())) {
-        if (processFile(pid, "cmdline").contains("--type=renderer"))
-            renderers << pid;
-    }
+    const QList<qint64> renderers = pageProcesses(pellisto.processId());
     QVERIFY(!renderers.isEmpty());
     const bool sandboxExpected = asOrdinaryUser || ::geteuid() != 0;
     for (qint64 pid : renderers) {
@@ -349,8 +350,12 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
         if (sandboxExpected)
             QCOMPARE(seccomp.first(), QByteArray("Seccomp: 2"));
     }
-    pellisto.kill();
-    pellisto.waitForFinished();
+    // One line says what was refused; the address after the switches was one of them.
+    const QStringList refusals = errors.split(QLatin1Char('\n')).filter(QStringLiteral("--webEngineArgs"));
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY(refusals.first().contains(QStringLiteral("--no-sandbox")));
+    QCOMPARE(server.requestCount(QStringLiteral("/other.html")), 0);
+
     if (!sandboxExpected)
         QSKIP("running as root without setpriv: the engine has no sandbox for root, so only the "
               "debugging port was checked");

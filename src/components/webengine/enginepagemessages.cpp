@@ -36,8 +36,10 @@ bool EnginePageMessages::ask(Kind kind, const QUrl &origin, const QString &messa
         return kind == Kind::Leave;
     const bool inRun = m_sinceLastEnd.isValid() && m_sinceLastEnd.elapsed() < RunGapMs;
 
-    // A dialog of the view's: it stands in front of the view's window and goes with it.
-    auto *dialog = new QDialog(m_view);
+    // A dialog of the view's window, in front of it. Not of the view itself: the view is
+    // disabled while it waits, and that would disable the dialog with it. It ends with
+    // the view through endAll() (the page's dispose()).
+    auto *dialog = new QDialog(m_view->window());
     dialog->setObjectName(QStringLiteral("pageMessage"));
     dialog->setAttribute(Qt::WA_DeleteOnClose);
     dialog->setWindowModality(Qt::NonModal);
