@@ -35,8 +35,10 @@ public:
     // user, once, naming the folder and the reason.
     static void tellInstallFailed(const QString &folder, const QString &reason);
     // Opens each address in a new browser window and brings the frame to the front; until
-    // the frame has been shown, the addresses wait for it.
+    // the frame has been shown, the addresses wait for it. At most MaxWindowsAtOnce open
+    // at once: for more, a question in front of the frame asks before the next ones open.
     static void openAddresses(const QList<QUrl> &addresses);
+    static constexpr int MaxWindowsAtOnce = 20;
 
     ~frmMain() override;
 

@@ -68,6 +68,8 @@ QString askSavePath(QWidget *dialogParent, const QString &suggestedPath)
     dialog.setFileMode(QFileDialog::AnyFile);
     dialog.setDirectory(QFileInfo(suggestedPath).absolutePath());
     dialog.selectFile(QFileInfo(suggestedPath).fileName());
+    // Modal from the start: exec() of a dialog already shown would leave it modeless.
+    dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
     dialog.show();
     dialog.raise();
     dialog.activateWindow();
