@@ -8,6 +8,7 @@ qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev
 libgl-dev libxcb-xkb-dev libxkbcommon-dev libbenchmark-dev
 xvfb xauth x11-utils openbox desktop-file-utils fonts-dejavu-core python3
 poppler-utils
+dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 "
 
 missing=""

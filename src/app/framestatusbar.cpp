@@ -5,6 +5,7 @@
 #include <QDateTime>
 #include <QEvent>
 #include <QLabel>
+#include <QPalette>
 #include <QLocale>
 #include <QTimer>
 
@@ -146,7 +147,12 @@ void FrameStatusBar::showKeyState(LockKeys::Key key, bool on)
     QFont font = label->font();
     font.setBold(on);
     label->setFont(font);
-    label->setEnabled(on);
+    // Off is drawn dim, as a disabled panel is, while the panel stays enabled: a screen
+    // reader would read a disabled one as unavailable. Its name says the state.
+    QPalette palette; // nothing set: the panel follows its parent's colours
+    if (!on)
+        palette.setColor(QPalette::WindowText, m_strip->palette().color(QPalette::Disabled, QPalette::WindowText));
+    label->setPalette(palette);
     const QString keyName = QString::fromLatin1(Panels[panelOf(key) - 1].spoken);
     label->setAccessibleName(on ? QStringLiteral("%1 on").arg(keyName) : QStringLiteral("%1 off").arg(keyName));
 }

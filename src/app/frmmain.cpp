@@ -17,7 +17,11 @@
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
 
+<<<<<<< HEAD
 #include <QAbstractButton>
+=======
+#include <QAccessible>
+>>>>>>> main
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiSubWindow>
@@ -120,6 +124,11 @@ frmMain::frmMain(QWidget *parent)
     setObjectName(QStringLiteral("frmMain"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(FrameCaption);
+    // The caption shows the maximised window's page: a screen reader hears each change.
+    connect(this, &QWidget::windowTitleChanged, this, [this] {
+        QAccessibleEvent event(this, QAccessible::NameChanged);
+        QAccessible::updateAccessibility(&event);
+    });
     setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
     resize(Twips::toPixels(4680, 3195));
 

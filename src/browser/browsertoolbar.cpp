@@ -2,6 +2,8 @@
 
 #include "imagelist.h"
 
+#include "components/accessiblerole.h"
+
 #include <QAction>
 #include <QCoreApplication>
 #include <QEvent>
@@ -18,19 +20,21 @@ struct ButtonDefinition {
     const char *toolTip;   // nullptr: no tooltip at all
     const char *themeIcon; // the desktop's picture for it (freedesktop icon naming)
     const char *image;     // ours, where the desktop's theme has none
+    const char *spoken;    // what a screen reader calls it; nullptr: the tooltip, else the caption
 };
 
 constexpr ButtonDefinition Buttons[] = {
-    {"Back", "Back", "Back", "go-previous", "back.svg"},
-    {"Forward", "Forward", "Forward", "go-next", "forward.svg"},
-    {"Stop", "Stop", "Stop", "process-stop", "stop.svg"},
-    {"Refresh", "Refresh", "Refresh", "view-refresh", "refresh.svg"},
-    {"Home", "Home", "Home", "go-home", "home.svg"},
-    {"Print", "Print", "Print Web Page, If nothing happened, used Ctrl + P", "document-print", "print.svg"},
-    {"Search", "Search", "Search The Web", "system-search", "search.svg"},
-    {"StartPage", nullptr, "New Web Page", "window-new", "startpage.svg"},
-    {"Favorites", "Favorites", nullptr, "bookmark-new", "favorites.svg"},
-    {"Question", "Question", nullptr, "help-contents", "question.svg"},
+    {"Back", "Back", "Back", "go-previous", "back.svg", nullptr},
+    {"Forward", "Forward", "Forward", "go-next", "forward.svg", nullptr},
+    {"Stop", "Stop", "Stop", "process-stop", "stop.svg", nullptr},
+    {"Refresh", "Refresh", "Refresh", "view-refresh", "refresh.svg", nullptr},
+    {"Home", "Home", "Home", "go-home", "home.svg", nullptr},
+    {"Print", "Print", "Print Web Page, If nothing happened, used Ctrl + P", "document-print", "print.svg",
+     "Print"},
+    {"Search", "Search", "Search The Web", "system-search", "search.svg", nullptr},
+    {"StartPage", nullptr, "New Web Page", "window-new", "startpage.svg", nullptr},
+    {"Favorites", "Favorites", nullptr, "bookmark-new", "favorites.svg", nullptr},
+    {"Question", "Question", nullptr, "help-contents", "question.svg", "Help"},
 };
 
 const char NoToolTipProperty[] = "pellistoNoToolTip";
@@ -41,6 +45,7 @@ constexpr int Margin = 2;
 
 BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QWidget(parent)
 {
+    AccessibleRole::set(this, QAccessible::ToolBar);
     setAutoFillBackground(true);
 
     for (const ButtonDefinition &definition : Buttons) {
@@ -61,9 +66,12 @@ BrowserToolBar::BrowserToolBar(const ImageList &images, QWidget *parent) : QWidg
         // Tab reaches the buttons and Space presses them; a click leaves the focus where it
         // was (in the page).
         buttonWidget->setFocusPolicy(Qt::TabFocus);
-        // A screen reader names a button by its tooltip, which says more than the caption.
-        buttonWidget->setAccessibleName(
-            QString::fromLatin1(definition.toolTip ? definition.toolTip : definition.caption));
+        // A screen reader names a button by its tooltip, which says more than the caption,
+        // unless that reads oddly aloud.
+        const char *spoken = definition.spoken   ? definition.spoken
+                             : definition.toolTip ? definition.toolTip
+                                                  : definition.caption;
+        buttonWidget->setAccessibleName(QString::fromLatin1(spoken).trimmed());
         if (!definition.toolTip) {
             // A QAction without a tooltip shows its text as one; these buttons show none.
             buttonWidget->setProperty(NoToolTipProperty, true);

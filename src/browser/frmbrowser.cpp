@@ -7,6 +7,7 @@
 #include "mainframe.h"
 #include "pagecommands.h"
 
+#include "components/accessiblerole.h"
 #include "components/richtextbox.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
@@ -92,6 +93,7 @@ frmBrowser::frmBrowser(MainFrame *frame, QWidget *parent) : QWidget(parent), m_f
     initBrowserResources();
     setObjectName(QStringLiteral("frmBrowser"));
     setWindowIcon(windowPicture());
+    AccessibleRole::set(this, QAccessible::Pane);
     resize(Twips::toPixels(RestoredWidth, RestoredHeight));
     createControls();
     alignBoxes();
@@ -120,6 +122,9 @@ void frmBrowser::createControls()
     picAddress->setObjectName(QStringLiteral("picAddress"));
     picAddress->setFrameShape(QFrame::NoFrame);
     picAddress->setAutoFillBackground(true);
+    // Frames inside the window only group its controls: a screen reader would take a frame
+    // for a window of its own.
+    AccessibleRole::set(picAddress, QAccessible::Pane);
 
     lblAddress = new QLabel(QStringLiteral("Internet Address:"), picAddress);
     lblAddress->setObjectName(QStringLiteral("lblAddress"));
@@ -158,6 +163,7 @@ void frmBrowser::createControls()
     Picture1->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     Picture1->setLineWidth(1);
     Picture1->setAutoFillBackground(true);
+    AccessibleRole::set(Picture1, QAccessible::Pane);
 
     // Places inside the strip are measured from inside its border.
     const QPoint inside(Picture1->frameWidth(), Picture1->frameWidth());
@@ -167,6 +173,7 @@ void frmBrowser::createControls()
     Label6->setTextFormat(Qt::PlainText);
     // Its name stays its text, so that each new status text is announced.
     Label6->setAccessibleDescription(QStringLiteral("Status line"));
+    AccessibleRole::set(Label6, QAccessible::StatusBar);
     Label6->setGeometry(twipsRect(0, 0, 6495, 255).translated(inside));
 
     ProgressBar1 = new QProgressBar(Picture1);
@@ -216,6 +223,10 @@ void frmBrowser::connectBrowser()
     connect(brwWebBrowser, &WebBrowser::NavigateComplete2, this, &frmBrowser::brwWebBrowser_NavigateComplete2);
     connect(brwWebBrowser, &WebBrowser::NewWindow2, this, &frmBrowser::brwWebBrowser_NewWindow2);
     connect(brwWebBrowser, &WebBrowser::WindowClosing, this, &frmBrowser::brwWebBrowser_WindowClosing);
+    // A screen reader tells the user that the page is loading, and when it is done.
+    connect(brwWebBrowser, &WebBrowser::ProgressChange, this,
+            [this](qint32 progress, qint32 progressMax) { AccessibleRole::setBusy(this, progress < progressMax); });
+    connect(brwWebBrowser, &WebBrowser::DownloadComplete, this, [this] { AccessibleRole::setBusy(this, false); });
 }
 
 // The toolbar and the address row follow the top edge, the status strip the bottom
@@ -490,6 +501,32 @@ void frmBrowser::setCaption(const QString &caption)
     QWidget *shownIn = qobject_cast<QMdiSubWindow *>(parentWidget()) ? parentWidget() : this;
     QAccessibleEvent event(shownIn, QAccessible::NameChanged);
     QAccessible::updateAccessibility(&event);
+}
+
+// Tab goes round the window's controls and its page. Past its last element the page hands
+// the focus on (the engine asks the view for the next widget); Qt's own search would leave
+// the window for the MDI area, which gives the focus straight back to the page, so Tab
+// would only ever go round the page. The round stays in this window instead.
+bool frmBrowser::focusNextPrevChild(bool next)
+{
+    QWidget *current = focusWidget();
+    if (!current || !isAncestorOf(current))
+        return QWidget::focusNextPrevChild(next);
+    for (QWidget *candidate = next ? current->nextInFocusChain() : current->previousInFocusChain();
+         candidate && candidate != current;
+         candidate = next ? candidate->nextInFocusChain() : candidate->previousInFocusChain()) {
+        if (!isAncestorOf(candidate) || !candidate->isVisibleTo(this) || !candidate->isEnabled())
+            continue;
+        // A box made of parts takes the focus as a whole, the page through its view.
+        QWidget *target = candidate;
+        while (target->focusProxy())
+            target = target->focusProxy();
+        if (target == current || !(target->focusPolicy() & Qt::TabFocus))
+            continue;
+        target->setFocus(next ? Qt::TabFocusReason : Qt::BacktabFocusReason);
+        return true;
+    }
+    return false;
 }
 
 void frmBrowser::resizeEvent(QResizeEvent *event)

@@ -56,6 +56,7 @@ EngineModule &loadedModule()
     module.tried = true;
 
     EngineSetup::applySandboxRule();
+    EngineSetup::applyAccessibilityRule();
     EngineSetup::provideShareContext();
 
     QStringList errors;

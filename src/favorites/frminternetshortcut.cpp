@@ -2,6 +2,7 @@
 
 #include "internetshortcut.h"
 
+#include "components/accessiblerole.h"
 #include "components/filenameholder.h"
 #include "components/richtextbox.h"
 #include "platform/atomicfile.h"
@@ -104,6 +105,8 @@ frminternetshortcut::frminternetshortcut()
     setObjectName(QStringLiteral("frminternetshortcut"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Caption);
+    // A window of its own that asks for something: a screen reader announces it as a dialog.
+    AccessibleRole::set(this, QAccessible::Dialog);
     setFont(fontOf(QStringLiteral(".VnTime"), 12));
     setFixedSize(Twips::toPixels(10005, 2235));
     createControls();

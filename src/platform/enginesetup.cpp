@@ -31,6 +31,23 @@ void applySandboxRule()
     std::fputs("pellisto: running as root, so web pages run without the engine's sandbox\n", stderr);
 }
 
+QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value)
+{
+    if (isSet && value.trimmed() == "0")
+        return {};
+    return QByteArrayLiteral("1");
+}
+
+void applyAccessibilityRule()
+{
+    static const char Variable[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    const QByteArray value = webAccessibilityVariable(qEnvironmentVariableIsSet(Variable), qgetenv(Variable));
+    if (value.isEmpty())
+        qunsetenv(Variable);
+    else
+        qputenv(Variable, value);
+}
+
 void provideShareContext()
 {
     if (qt_gl_global_share_context())

@@ -12,6 +12,17 @@ bool sandboxAllowed(unsigned effectiveUserId);
 // standard error; ordinary users keep it.
 void applySandboxRule();
 
+// What QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY becomes, from what the user's environment
+// holds (`isSet` false: not set at all). Web content is exposed to assistive technology
+// unless the user said "0": Qt WebEngine 6.4 switches it on when the variable is set at all,
+// whatever its value, so a "0" is removed (the returned value is empty then).
+QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value);
+
+// Exposes web pages to screen readers (the engine builds their accessible tree only once an
+// assistive technology is listening, so without one it costs nothing), unless the user's
+// environment turned it off.
+void applyAccessibilityRule();
+
 // The engine renders through OpenGL contexts shared with the application's: creates Qt's
 // global share context now (Qt would do it at start-up for every program, costing the
 // splash the time to set up OpenGL). Like Qt, it sets the context even when it could not

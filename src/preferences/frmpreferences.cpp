@@ -1,5 +1,6 @@
 #include "frmpreferences.h"
 
+#include "components/accessiblerole.h"
 #include "components/richtextbox.h"
 #include "platform/drivemapping.h"
 #include "platform/makersettings.h"
@@ -70,6 +71,8 @@ Frmpreferences::Frmpreferences(QWidget *parent)
     setObjectName(QStringLiteral("Frmpreferences"));
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowTitle(Caption);
+    // A window of its own that asks for something: a screen reader announces it as a dialog.
+    AccessibleRole::set(this, QAccessible::Dialog);
     setFixedSize(Twips::toPixels(7185, 2625));
     createControls();
 }

@@ -68,6 +68,8 @@ private slots:
     void everyFocusableElementIsNamed();
     void controlNames_data();
     void controlNames();
+    void roles_data();
+    void roles();
     void addressBoxIsLabelled();
     void progressBarReportsValueAndRange();
     void changingTextsAreRead();
@@ -177,11 +179,11 @@ void TestAccessibility::controlNames_data()
         {"StopButton", "Stop"},
         {"RefreshButton", "Refresh"},
         {"HomeButton", "Home"},
-        {"PrintButton", "Print Web Page, If nothing happened, used Ctrl + P"},
+        {"PrintButton", "Print"},
         {"SearchButton", "Search The Web"},
         {"StartPageButton", "New Web Page"},
         {"FavoritesButton", "Favorites"},
-        {"QuestionButton", "Question"},
+        {"QuestionButton", "Help"},
     };
     for (const auto &[button, expected] : buttons)
         QTest::newRow(button) << int(BrowserFrame) << button << name << expected;
@@ -232,6 +234,49 @@ void TestAccessibility::controlNames()
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
     QVERIFY(iface);
     QCOMPARE(iface->text(QAccessible::Text(text)), expected);
+}
+
+void TestAccessibility::roles_data()
+{
+    QTest::addColumn<int>("window");
+    QTest::addColumn<QString>("control"); // empty: the window itself
+    QTest::addColumn<int>("role");
+    QTest::addColumn<QString>("name");
+
+    QTest::newRow("add-to-favorites window") << int(AddToFavorites) << QString() << int(QAccessible::Dialog)
+                                             << "Add To Olvane And Internet Explorer Favorites";
+    QTest::newRow("preferences window") << int(Preferences) << QString() << int(QAccessible::Dialog)
+                                        << "Zarneth Preferences";
+    QTest::newRow("toolbar") << int(BrowserFrame) << "tbToolBar" << int(QAccessible::ToolBar) << QString();
+    QTest::newRow("address row") << int(BrowserFrame) << "picAddress" << int(QAccessible::Pane) << QString();
+    QTest::newRow("status strip") << int(BrowserFrame) << "Picture1" << int(QAccessible::Pane) << QString();
+    QTest::newRow("status line, read by its text") << int(BrowserFrame) << "Label6" << int(QAccessible::StatusBar)
+                                                   << "Ready";
+    QTest::newRow("browser window, named by its page")
+        << int(BrowserFrame) << "frmBrowser" << int(QAccessible::Pane) << "Start Page";
+}
+
+// What a screen reader announces a window or a part of it as, and by what name.
+void TestAccessibility::roles()
+{
+    QFETCH(int, window);
+    QFETCH(QString, control);
+    QFETCH(int, role);
+    QFETCH(QString, name);
+    QWidget *opened = open(Window(window));
+    QVERIFY(opened);
+    QWidget *widget = control.isEmpty() ? opened : opened->findChild<QWidget *>(control);
+    QVERIFY2(widget, qPrintable(control));
+    if (auto *label = qobject_cast<QLabel *>(widget); label && control == QLatin1String("Label6"))
+        label->setText(name);
+    if (control == QLatin1String("frmBrowser"))
+        QTRY_COMPARE(widget->windowTitle(), name);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(widget);
+    QVERIFY(iface);
+    QCOMPARE(int(iface->role()), role);
+    if (!name.isNull())
+        QCOMPARE(iface->text(QAccessible::Name), name);
+    QVERIFY(!iface->state().disabled);
 }
 
 // The field inside the address box, which holds the focus, is named by the label; the box

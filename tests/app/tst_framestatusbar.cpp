@@ -22,8 +22,22 @@ private slots:
     void clockWakesAtMinuteBoundary();
 
 private:
-    static bool looksOn(const QLabel *panel) { return panel->font().bold() && panel->isEnabled(); }
-    static bool looksOff(const QLabel *panel) { return !panel->font().bold() && !panel->isEnabled(); }
+    // Off is drawn in the disabled text colour, yet the panel stays enabled, so that a screen
+    // reader does not read it as unavailable.
+    static bool dimmed(const QLabel *panel)
+    {
+        const QPalette &palette = panel->palette();
+        return palette.color(QPalette::Active, QPalette::WindowText)
+               == palette.color(QPalette::Disabled, QPalette::WindowText);
+    }
+    static bool looksOn(const QLabel *panel)
+    {
+        return panel->font().bold() && !dimmed(panel) && panel->isEnabled();
+    }
+    static bool looksOff(const QLabel *panel)
+    {
+        return !panel->font().bold() && dimmed(panel) && panel->isEnabled();
+    }
 };
 
 void TestFrameStatusBar::panels()
@@ -80,14 +94,14 @@ void TestFrameStatusBar::keyPanelFollowsKeyState()
     FrameStatusBar bar(&keys);
     QList<bool> othersBefore;
     for (int other = 2; other <= 5; ++other)
-        othersBefore.append(bar.panel(other)->isEnabled());
+        othersBefore.append(dimmed(bar.panel(other)));
 
     emit keys.changed(key, true);
     QVERIFY(looksOn(bar.panel(number)));
     QCOMPARE(bar.panel(number)->accessibleName(), spoken + QStringLiteral(" on"));
     for (int other = 2; other <= 5; ++other) {
         if (other != number)
-            QCOMPARE(bar.panel(other)->isEnabled(), othersBefore.at(other - 2));
+            QCOMPARE(dimmed(bar.panel(other)), othersBefore.at(other - 2));
     }
     emit keys.changed(key, false);
     QVERIFY(looksOff(bar.panel(number)));

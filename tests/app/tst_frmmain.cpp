@@ -288,10 +288,10 @@ void TestFrmMain::statusBarFollowsLockKeys()
     for (const auto &[key, panel] : keys) {
         QLabel *label = bar->panel(panel);
         const bool before = label->font().bold();
-        QCOMPARE(label->isEnabled(), before);
+        QCOMPARE(label->accessibleName().endsWith(QLatin1String(" on")), before);
         QTest::keyClick(typedInto, key);
         QCOMPARE(label->font().bold(), !before);
-        QCOMPARE(label->isEnabled(), !before);
+        QCOMPARE(label->accessibleName().endsWith(QLatin1String(" on")), !before);
         QTest::keyClick(typedInto, key);
         QCOMPARE(label->font().bold(), before);
     }

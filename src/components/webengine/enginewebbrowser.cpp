@@ -58,7 +58,10 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebBrowser::loadProgress);
     connect(m_page, &QWebEnginePage::loadFinished, this, &EngineWebBrowser::loadFinished);
     connect(m_page, &QWebEnginePage::urlChanged, this, &EngineWebBrowser::urlChanged);
-    connect(m_page, &QWebEnginePage::titleChanged, this, [this] { emit TitleChange(LocationName()); });
+    connect(m_page, &QWebEnginePage::titleChanged, this, [this] {
+        nameViewForScreenReaders();
+        emit TitleChange(LocationName());
+    });
     connect(m_page, &QWebEnginePage::linkHovered, this, &EngineWebBrowser::linkHovered);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &EngineWebBrowser::pageProcessEnded);
@@ -229,6 +232,8 @@ void EngineWebBrowser::loadProgress(int progress)
 void EngineWebBrowser::loadFinished(bool)
 {
     EngineSession::pageLoaded();
+    // The widget that takes the focus is made anew when a page process starts again.
+    nameViewForScreenReaders();
     // A navigation started while another loads joins it: the engine reports one start and
     // one end for both.
     m_requested = false;
@@ -306,4 +311,15 @@ void EngineWebBrowser::followDownload(EngineDownload *download)
         showStatus(text);
     });
     connect(download, &EngineDownload::progressChanged, this, &WebBrowser::ProgressChange);
+}
+
+// The view and the widget inside it that holds the focus are named by the page, as the
+// document in them is: a screen reader that lands on either says which page it is.
+void EngineWebBrowser::nameViewForScreenReaders()
+{
+    const QString name = LocationName();
+    setAccessibleName(name);
+    m_view->setAccessibleName(name);
+    if (QWidget *focusTarget = m_view->focusProxy())
+        focusTarget->setAccessibleName(name);
 }

@@ -57,6 +57,7 @@ private:
     void loadStarted();
     void loadProgress(int progress);
     void loadFinished(bool ok);
+    void nameViewForScreenReaders();
     void urlChanged(const QUrl &url);
     void linkHovered(const QString &url);
     void showStatus(const QString &text);
