@@ -17,11 +17,8 @@
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
 
-<<<<<<< HEAD
 #include <QAbstractButton>
-=======
 #include <QAccessible>
->>>>>>> main
 #include <QCloseEvent>
 #include <QCoreApplication>
 #include <QMdiSubWindow>

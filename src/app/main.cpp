@@ -22,12 +22,12 @@
 
 int main(int argc, char *argv[])
 {
-    // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL (about 100 ms) before
-    // the splash can show. The component factory provides the shared context the web
-    // engine needs when it loads the engine.
     // Qt hands what follows "--webEngineArgs" to the engine; none of it gets that far.
     std::vector<char *> arguments = EngineSwitches::withoutEngineSwitches(argc, argv);
     int argumentCount = int(arguments.size()) - 1;
+    // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL (about 100 ms) before
+    // the splash can show. The component factory provides the shared context the web
+    // engine needs when it loads the engine.
     QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Pellisto"));
     QApplication::setOrganizationName(QStringLiteral("Zarneth"));

@@ -133,6 +133,7 @@ private slots:
     void addressOnTheCommandLineOpensAfterTheStartPage();
     void desktopEntryOpensWebAddresses();
     void engineSwitchesOnTheCommandLineAreRefused();
+    void fallbackRuntimeFolderOpenToOthersIsNotUsed();
 
 private:
     void start(QProcess &program, const TestDrives &drives, const QStringList &arguments = {},
@@ -359,6 +360,45 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
     if (!sandboxExpected)
         QSKIP("running as root without setpriv: the engine has no sandbox for root, so only the "
               "debugging port was checked");
+}
+
+// Without XDG_RUNTIME_DIR the socket's folder is one of the temporary folder, where
+// another user may have made it first, open to all.
+void TestProgram::fallbackRuntimeFolderOpenToOthersIsNotUsed()
+{
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    QVERIFY(prepareStartPage(drives, server));
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("pellisto-%1").arg(::getuid()));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    QProcess pellisto;
+    pellisto.setProcessEnvironment(env);
+    pellisto.start(programPath(), {});
+    QVERIFY2(pellisto.waitForStarted(), qPrintable(pellisto.errorString()));
+    const auto end = qScopeGuard([&] {
+        pellisto.kill();
+        pellisto.waitForFinished();
+    });
+    // It starts all the same.
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/loaded")), 60000);
+    QVERIFY(pellisto.state() == QProcess::Running);
+    const QStringList lines = QString::fromLocal8Bit(pellisto.readAllStandardError())
+                                      .split(QLatin1Char('\n'))
+                                      .filter(QStringLiteral("runtime folder"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().contains(folder));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(TestProgram)
