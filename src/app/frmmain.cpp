@@ -107,6 +107,18 @@ void frmMain::openAddresses(const QList<QUrl> &addresses)
     question->open();
 }
 
+void frmMain::openRequestedWindow()
+{
+    frmMain *frame = existing();
+    if (!frame || !frame->isVisible())
+        return;
+    frame->newBrowserWindow();
+    if (frame->isMinimized())
+        frame->showMaximized();
+    frame->raise();
+    frame->activateWindow();
+}
+
 void frmMain::tellInstallFailed(const QString &folder, const QString &reason)
 {
     s_installFailure = QStringLiteral("The install folder %1 could not be laid out: %2.\n\n"

@@ -39,6 +39,10 @@ public:
     // at once: for more, a question in front of the frame asks before the next ones open.
     static void openAddresses(const QList<QUrl> &addresses);
     static constexpr int MaxWindowsAtOnce = 20;
+    // Another start of the program asked for a new browser window: one opens with the
+    // start page and the frame comes to the front. A program still starting (splash
+    // showing) opens its first window anyway and adds none.
+    static void openRequestedWindow();
 
     ~frmMain() override;
 
