@@ -3,6 +3,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 
+#include <limits>
+
 AddressComboBox::AddressComboBox(QWidget *parent) : QComboBox(parent)
 {
     setEditable(true);
@@ -15,6 +17,9 @@ AddressComboBox::AddressComboBox(QWidget *parent) : QComboBox(parent)
     // completer), selects the match and reports it as activated: that would navigate to
     // an entry the user did not pick.
     disconnect(lineEdit(), &QLineEdit::editingFinished, this, nullptr);
+    // A field keeps 32,767 characters unless told otherwise and cuts the rest without a
+    // word; an address is refused whole by the browser when too long, never cut here.
+    lineEdit()->setMaxLength(std::numeric_limits<int>::max());
 }
 
 void AddressComboBox::keyPressEvent(QKeyEvent *event)

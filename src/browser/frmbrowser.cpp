@@ -32,6 +32,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <limits>
 #include <optional>
 
 static void initBrowserResources()
@@ -151,6 +152,8 @@ void frmBrowser::createControls()
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     Combo3->setCompleter(nullptr);
     Combo3->setEditText(QStringLiteral("Combo3"));
+    // Carries whole addresses from files: no length limit of the field cuts them.
+    Combo3->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     Combo3->setVisible(false);
     RichTextBox3 = hiddenRichTextBox(QStringLiteral("RichTextBox3"), picAddress);
     RichTextBox1 = hiddenRichTextBox(QStringLiteral("RichTextBox1"), picAddress);
@@ -264,18 +267,33 @@ void frmBrowser::Form_Load(StartPage startPage)
     cboAddress->setEditText(StartingAddress);
     cboAddress->addItem(cboAddress->currentText());
     // 10.-11. The hold flag is always clear in a loading window, so it is not tested.
-    navigationRequest(StartingAddress, {});
+    if (!navigationRequest(StartingAddress, {}) && brwWebBrowser)
+        showStartPageRefused(CMDialog1->FileName(), StartingAddress);
 }
 
-void frmBrowser::navigationRequest(const QString &address, NavigationSteps steps)
+void frmBrowser::showStartPageRefused(const QString &file, const QString &text)
+{
+    const QString shown = text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
+    const QString html = QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Start page not opened</title></head>"
+            "<body><h1>Start page not opened</h1><p>The start page file %1 does not hold an address "
+            "that Pellisto opens:</p><pre>%2</pre><p>Choose a start page under Go &gt; Preferences.</p>"
+            "</body></html>")
+            .arg(file.toHtmlEscaped(), shown.toHtmlEscaped());
+    brwWebBrowser->Navigate(QStringLiteral("data:text/html;charset=utf-8,")
+                            + QString::fromLatin1(html.toUtf8().toPercentEncoding()));
+}
+
+bool frmBrowser::navigationRequest(const QString &address, NavigationSteps steps)
 {
     if (steps & WriteAddressBox)
         cboAddress->setEditText(address);
     if ((steps & TestHoldFlag) && m_navigationHold)
-        return;
+        return false;
     timTimer->start();
-    if (brwWebBrowser) // no engine: nothing to navigate with
-        brwWebBrowser->Navigate((steps & WriteAddressBox) ? cboAddress->currentText() : address);
+    if (!brwWebBrowser) // no engine: nothing to navigate with
+        return false;
+    return brwWebBrowser->Navigate((steps & WriteAddressBox) ? cboAddress->currentText() : address);
 }
 
 // Widths in twips with single precision, as the layout was designed. A negative size

@@ -42,8 +42,9 @@ public:
     Q_DECLARE_FLAGS(NavigationSteps, NavigationStep)
 
     // Sends the window to an address: [address into the box], [stop while the hold flag is
-    // set], start the busy timer, Navigate.
-    void navigationRequest(const QString &address, NavigationSteps steps);
+    // set], start the busy timer, Navigate. Returns whether the browser took the address
+    // (false too when held, or with no engine).
+    bool navigationRequest(const QString &address, NavigationSteps steps);
     // Set only while the address history is rewritten after a completed navigation.
     bool navigationHold() const { return m_navigationHold; }
 
@@ -99,6 +100,9 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The start page file gave no address the browser opens: a page in the window says so.
+    void showStartPageRefused(const QString &file, const QString &text);
+
     void createControls();
     void connectBrowser();
     void alignBoxes();

@@ -78,7 +78,15 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     });
 }
 
-EngineWebBrowser::~EngineWebBrowser() = default;
+EngineWebBrowser::~EngineWebBrowser()
+{
+    // A page shown full screen comes back to the view before the view goes.
+    m_fullScreen.reset();
+    // The page may be waiting inside the engine for the answer to one of its messages; it
+    // then outlives this window until the wait ends, and reports nothing more here.
+    disconnect(m_page, nullptr, this, nullptr);
+    m_page->dispose();
+}
 
 bool EngineWebBrowser::Navigate(const QString &address)
 {

@@ -16,6 +16,7 @@
 #include <QSslKey>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -173,6 +174,7 @@ private slots:
     void bigDownloadShowsProgress();
     void unfinishedDownloadLeavesNothing_data();
     void unfinishedDownloadLeavesNothing();
+    void downloadNameHasNoControlCharacters();
     void downloadBesideExistingFile_data();
     void downloadBesideExistingFile();
     void printWithoutDialogWritesPdf();
@@ -217,6 +219,16 @@ void TestEngineDesktop::initTestCase()
     download.chunkBytes = 0;
     download.cutAfterBytes = 100000;
     m_server.setResponse("/cut.bin", download);
+    // Two gigabytes announced, one megabyte sent, and the connection closed as if complete.
+    download.cutAfterBytes = -1;
+    download.body = QByteArray(1024 * 1024, 'z');
+    download.announcedBytes = 2000000000;
+    m_server.setResponse("/short.bin", download);
+    LoopbackHttpServer::Response odd;
+    odd.headers = {{"Content-Type", "application/octet-stream"},
+                   {"Content-Disposition", "attachment; filename*=UTF-8''a%0Ab%0D%0Ac.txt"}};
+    odd.body = "odd";
+    m_server.setResponse("/odd", odd);
     QVERIFY(WebBrowserFactory::warmUp());
 }
 
@@ -357,6 +369,23 @@ void TestEngineDesktop::downloadSavedWhereUserChooses()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString target = dir.filePath("chosen name.bin");
+    // The user's Downloads folder as the desktop names it, not made yet.
+    QTemporaryDir desktop;
+    QVERIFY(desktop.isValid());
+    const QString userDownloads = desktop.filePath("Fetched");
+    QVERIFY(QDir(desktop.path()).mkdir("config"));
+    QFile userDirs(desktop.filePath("config/user-dirs.dirs"));
+    QVERIFY(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(userDownloads) + "\"\n");
+    userDirs.close();
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath("config")));
+    const auto restoreConfig = qScopeGuard([&] {
+        if (oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
     QString offered;
     ModalAnswerer answerer(savingAs(save ? target : QString(), &offered));
     DownloadSpy downloads;
@@ -366,7 +395,9 @@ void TestEngineDesktop::downloadSavedWhereUserChooses()
 
     QVERIFY(m_browser->Navigate(m_server.url("/report.bin").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(!downloads.requests.isEmpty(), LoadTimeout);
-    QVERIFY2(offered.endsWith("/report.bin"), qPrintable(offered));
+    QTRY_VERIFY_WITH_TIMEOUT(!offered.isEmpty(), LoadTimeout);
+    QCOMPARE(offered, userDownloads + "/report.bin");
+    QVERIFY(QFileInfo(userDownloads).isDir());
     QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
     // A download leaves the page shown as it was.
     QCOMPARE(m_browser->LocationURL(), first);
@@ -445,6 +476,7 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing_data()
     QTest::newRow("cancelled while running") << "/slow.bin" << "cancel" << "Download of big.bin cancelled";
     QTest::newRow("the window's Stop while running") << "/slow.bin" << "stop" << "Download of big.bin cancelled";
     QTest::newRow("connection lost") << "/cut.bin" << "" << "Download of big.bin failed: ";
+    QTest::newRow("cut short of its announced size") << "/short.bin" << "" << "Download of big.bin failed: ";
 }
 
 void TestEngineDesktop::unfinishedDownloadLeavesNothing()
@@ -472,6 +504,31 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing()
     QCOMPARE(m_events->events("progress").last(), QStringLiteral("progress 10000/10000"));
     QTRY_VERIFY2_WITH_TIMEOUT(QDir(dir.path()).isEmpty(),
                               qPrintable(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(" | ")),
+                              LoadTimeout);
+    // One question for one download, also when the engine tried again by itself.
+    QCOMPARE(answerer.titles.size(), 1);
+}
+
+void TestEngineDesktop::downloadNameHasNoControlCharacters()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString offered;
+    // Saved under the name offered, in a folder of the test's.
+    ModalAnswerer answerer([&](QWidget *dialog, int) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(fileDialog);
+        offered = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
+        savingAs(dir.filePath(offered), &offered)(dialog, 0);
+    });
+    DownloadSpy downloads;
+    QVERIFY(m_browser->Navigate(m_server.url("/odd").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
+    QCOMPARE(offered, QStringLiteral("a_b__c.txt"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{offered});
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->events("status").last(),
+                              QStringLiteral("status Downloaded %1 to %2 (3 bytes)")
+                                      .arg(offered, dir.filePath(offered)),
                               LoadTimeout);
 }
 
