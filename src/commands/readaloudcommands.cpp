@@ -8,6 +8,7 @@
 #include "platform/programsettings.h"
 #include "preferences/readaloudvoicewindow.h"
 
+#include <QLabel>
 #include <QMessageBox>
 
 namespace {
@@ -35,6 +36,8 @@ ReadAloudCommands::ReadAloudCommands(CommandHost &host, SpeechEngine &engine, Pr
 }
 
 ReadAloudCommands::~ReadAloudCommands() = default;
+
+ReadAloudVoiceWindow *ReadAloudCommands::voiceWindow() const { return m_voiceWindow; }
 
 void ReadAloudCommands::readAloud()
 {
@@ -85,8 +88,13 @@ void ReadAloudCommands::chooseVoice()
 
 void ReadAloudCommands::showStatus(const QString &text)
 {
-    if (m_window)
-        m_window->brwWebBrowser_StatusTextChange(text);
+    if (!m_window)
+        return;
+    // An ended reading clears only its own words: a new page may have its say there already.
+    if (text.isEmpty() && m_window->Label6->text() != m_lastStatus)
+        return;
+    m_lastStatus = text;
+    m_window->brwWebBrowser_StatusTextChange(text);
 }
 
 void ReadAloudCommands::tellUnavailable(const QString &why)

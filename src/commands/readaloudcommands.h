@@ -2,6 +2,7 @@
 
 #include <QObject>
 #include <QPointer>
+#include <QString>
 
 class CommandHost;
 class PageReader;
@@ -35,7 +36,7 @@ public:
 
     PageReader &reader() const { return *m_reader; }
     // The voice window while it is open, else nullptr.
-    ReadAloudVoiceWindow *voiceWindow() const { return m_voiceWindow; }
+    ReadAloudVoiceWindow *voiceWindow() const;
 
 signals:
     // The reason reading aloud cannot work, said to the user once per run (a message box);
@@ -53,4 +54,5 @@ private:
     QPointer<frmBrowser> m_window;
     QPointer<ReadAloudVoiceWindow> m_voiceWindow;
     bool m_told = false;
+    QString m_lastStatus;  // what this wrote on the status line last
 };

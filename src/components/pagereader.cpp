@@ -7,6 +7,8 @@
 
 #include <QLocale>
 
+#include <algorithm>
+
 namespace {
 // Fetches the next part while this many paragraphs are still waiting to be read.
 constexpr int FetchAhead = 4;
@@ -26,6 +28,8 @@ PageReader::~PageReader()
     if (m_state != State::Ready)
         m_engine.stop();
 }
+
+WebBrowser *PageReader::page() const { return m_page; }
 
 QString PageReader::statusText(State state, int paragraph, int total)
 {
@@ -161,9 +165,9 @@ void PageReader::textArrived(const PageText &text)
         stop();
         return;
     }
-    if (m_state == State::Starting && m_engine.isLoaded())
-        sayNext();
-    else if (m_state == State::Speaking && m_utterance == 0)
+    // Said now only when nothing is being said: the paragraph waited for this part.
+    const bool waiting = m_state == State::Starting || m_state == State::Speaking;
+    if (waiting && m_utterance == 0 && m_engine.isLoaded())
         sayNext();
 }
 
@@ -211,9 +215,17 @@ void PageReader::chooseVoice()
     if (m_voiceChosen)
         return;
     m_voiceChosen = true;
-    const QString voice = VoiceChoice::pick(m_engine.voices(), m_chosenVoice, m_language, QLocale::system());
-    if (!voice.isEmpty())
-        m_engine.setVoice(voice);
+    const QList<SpeechEngine::Voice> voices = m_engine.voices();
+    const bool chosen = !m_chosenVoice.isEmpty()
+                        && std::any_of(voices.begin(), voices.end(),
+                                       [this](const SpeechEngine::Voice &voice) { return voice.name == m_chosenVoice; });
+    if (chosen) {
+        m_engine.setVoice(m_chosenVoice);
+        return;
+    }
+    const QLocale locale = VoiceChoice::pick(m_engine.locales(), m_language, QLocale::system());
+    if (locale.language() != QLocale::C)
+        m_engine.setLocale(locale);
 }
 
 void PageReader::sayNext()

@@ -34,7 +34,7 @@ public:
 
     State state() const { return m_state; }
     // The page being read, else nullptr.
-    WebBrowser *page() const { return m_page; }
+    WebBrowser *page() const;
     // The paragraph being read, from 1, and the number of them (0 and 0 before the first).
     int paragraph() const { return m_current; }
     int total() const { return m_total; }

@@ -6,7 +6,9 @@
 #include <optional>
 
 namespace {
-const QStringList PreferredEngines = {QStringLiteral("speechd"), QStringLiteral("flite")};
+// The speech server, with the voices of espeak-ng for most languages. Not flite: its Qt 6.4
+// plugin fails every text after one that played to its end and at times crashes the process.
+const QStringList DefaultEngines = {QStringLiteral("speechd")};
 }
 
 // Owns the QTextToSpeech on the engine's thread and tells the engine object what happens,
@@ -25,17 +27,7 @@ public:
     void load(const QStringList &wanted)
     {
         const QStringList installed = QTextToSpeech::availableEngines();
-        QStringList order = wanted;
-        if (order.isEmpty()) {
-            for (const QString &engine : PreferredEngines) {
-                if (installed.contains(engine))
-                    order.append(engine);
-            }
-            for (const QString &engine : installed) {
-                if (!order.contains(engine))
-                    order.append(engine);
-            }
-        }
+        const QStringList order = wanted.isEmpty() ? DefaultEngines : wanted;
         QStringList problems;
         for (const QString &engine : std::as_const(order)) {
             if (!installed.contains(engine))
@@ -104,6 +96,12 @@ public:
     }
 
     // Kept for an engine still loading, which takes them once it is there.
+    void setLocale(const QLocale &locale)
+    {
+        if (m_speech)
+            m_speech->setLocale(locale);
+    }
+
     void setRate(double rate)
     {
         m_rate = qBound(-1.0, rate, 1.0);
@@ -128,20 +126,26 @@ private:
 
     void use(const QString &engine, QTextToSpeech *speech)
     {
-        m_speech = speech;
-        if (m_rate)
-            speech->setRate(*m_rate);
-        if (m_volume)
-            speech->setVolume(*m_volume);
+        take(speech);
         QList<Voice> voices;
         const QList<QVoice> available = speech->availableVoices();
         voices.reserve(available.size());
         for (const QVoice &voice : available)
             voices.append(Voice{voice.name(), voice.locale()});
+        const QList<QLocale> locales = speech->availableLocales();
+        tell([engine, voices, locales](QtSpeechEngine *front) { front->workerLoaded(engine, voices, locales); });
+    }
+
+    void take(QTextToSpeech *speech)
+    {
+        m_speech = speech;
+        if (m_rate)
+            speech->setRate(*m_rate);
+        if (m_volume)
+            speech->setVolume(*m_volume);
         QObject::connect(speech, &QTextToSpeech::stateChanged, this, [this](QTextToSpeech::State state) {
             stateChanged(state);
         });
-        tell([engine, voices](QtSpeechEngine *front) { front->workerLoaded(engine, voices); });
     }
 
     // An engine reports Ready also for a stop and before it starts a text; an utterance
@@ -181,6 +185,7 @@ private:
     QTextToSpeech *m_speech = nullptr;
     int m_utterance = 0;
     bool m_started = false;
+
     std::optional<double> m_rate;
     std::optional<double> m_volume;
 };
@@ -209,8 +214,7 @@ QtSpeechEngine::~QtSpeechEngine()
 QString QtSpeechEngine::noEngineMessage()
 {
     return QStringLiteral("Reading aloud needs a speech engine, and none is installed. Install the packages "
-                          "qt6-speech-speechd-plugin and speech-dispatcher-espeak-ng (or "
-                          "qt6-speech-flite-plugin).");
+                          "qt6-speech-speechd-plugin and speech-dispatcher-espeak-ng.");
 }
 
 void QtSpeechEngine::load()
@@ -223,8 +227,10 @@ void QtSpeechEngine::load()
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, engines = m_engines] { worker->load(engines); });
 }
 
-void QtSpeechEngine::workerLoaded(const QString &engineName, const QList<Voice> &voices)
+void QtSpeechEngine::workerLoaded(const QString &engineName, const QList<Voice> &voices,
+                                  const QList<QLocale> &locales)
 {
+    m_locales = locales;
     m_loaded = true;
     m_engineName = engineName;
     m_voices = voices;
@@ -261,6 +267,11 @@ void QtSpeechEngine::resume()
 void QtSpeechEngine::setVoice(const QString &name)
 {
     QMetaObject::invokeMethod(m_worker, [worker = m_worker, name] { worker->setVoice(name); });
+}
+
+void QtSpeechEngine::setLocale(const QLocale &locale)
+{
+    QMetaObject::invokeMethod(m_worker, [worker = m_worker, locale] { worker->setLocale(locale); });
 }
 
 void QtSpeechEngine::setRate(double rate)

@@ -13,13 +13,14 @@ class QtSpeechEngine : public SpeechEngine
     Q_OBJECT
 public:
     // The Qt engines to try, in this order, the first that starts being used; empty for
-    // the speech server (speechd), then flite, then any other installed.
+    // the speech server (speechd).
     explicit QtSpeechEngine(const QStringList &engines = {}, QObject *parent = nullptr);
     ~QtSpeechEngine() override;
 
     void load() override;
     bool isLoaded() const override { return m_loaded; }
     QList<Voice> voices() const override { return m_voices; }
+    QList<QLocale> locales() const override { return m_locales; }
     // The Qt engine in use ("speechd", "flite"); empty until loaded.
     QString engineName() const { return m_engineName; }
 
@@ -28,6 +29,7 @@ public:
     void pause() override;
     void resume() override;
     void setVoice(const QString &name) override;
+    void setLocale(const QLocale &locale) override;
     void setRate(double rate) override;
     void setVolume(double volume) override;
 
@@ -36,7 +38,7 @@ public:
 
 private:
     class Worker;
-    void workerLoaded(const QString &engineName, const QList<Voice> &voices);
+    void workerLoaded(const QString &engineName, const QList<Voice> &voices, const QList<QLocale> &locales);
     void workerUnavailable(const QString &why);
 
     QStringList m_engines;
@@ -46,4 +48,5 @@ private:
     bool m_loaded = false;
     QString m_engineName;
     QList<Voice> m_voices;
+    QList<QLocale> m_locales;
 };

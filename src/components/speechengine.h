@@ -24,8 +24,9 @@ public:
     // it has loaded, do nothing; after unavailable() the next call tries again.
     virtual void load() = 0;
     virtual bool isLoaded() const = 0;
-    // The engine's voices; empty until it has loaded.
+    // The engine's voices and the languages it speaks; empty until it has loaded.
     virtual QList<Voice> voices() const = 0;
+    virtual QList<QLocale> locales() const = 0;
 
     // Speaks text as the utterance numbered `utterance`: started() and finished() follow
     // with that number, unless stop() comes first.
@@ -37,6 +38,8 @@ public:
 
     // A name from voices(); an unknown name keeps the voice as it is.
     virtual void setVoice(const QString &name) = 0;
+    // One of locales(): the engine takes its own voice for that language.
+    virtual void setLocale(const QLocale &locale) = 0;
     // -1 (slowest) to 1 (fastest); 0 is the engine's normal speed.
     virtual void setRate(double rate) = 0;
     // 0 to 1.

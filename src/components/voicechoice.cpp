@@ -1,36 +1,29 @@
 #include "voicechoice.h"
 
 namespace {
-QString ofLocale(const QList<SpeechEngine::Voice> &voices, const QLocale &locale)
+QLocale match(const QList<QLocale> &locales, const QLocale &wanted)
 {
-    if (locale.language() == QLocale::C || locale.language() == QLocale::AnyLanguage)
-        return {};
-    for (const SpeechEngine::Voice &voice : voices) {
-        if (voice.locale.language() == locale.language() && voice.locale.territory() == locale.territory())
-            return voice.name;
+    if (wanted.language() == QLocale::C || wanted.language() == QLocale::AnyLanguage)
+        return QLocale::c();
+    for (const QLocale &locale : locales) {
+        if (locale.language() == wanted.language() && locale.territory() == wanted.territory())
+            return locale;
     }
-    for (const SpeechEngine::Voice &voice : voices) {
-        if (voice.locale.language() == locale.language())
-            return voice.name;
+    for (const QLocale &locale : locales) {
+        if (locale.language() == wanted.language())
+            return locale;
     }
-    return {};
+    return QLocale::c();
 }
 } // namespace
 
-QString VoiceChoice::pick(const QList<SpeechEngine::Voice> &voices, const QString &chosen,
-                          const QString &pageLanguage, const QLocale &userLocale)
+QLocale VoiceChoice::pick(const QList<QLocale> &locales, const QString &pageLanguage, const QLocale &userLocale)
 {
-    if (!chosen.isEmpty()) {
-        for (const SpeechEngine::Voice &voice : voices) {
-            if (voice.name == chosen)
-                return chosen;
-        }
-    }
     const QString trimmed = pageLanguage.trimmed();
     if (!trimmed.isEmpty()) {
-        const QString voice = ofLocale(voices, QLocale(trimmed));
-        if (!voice.isEmpty())
-            return voice;
+        const QLocale page = match(locales, QLocale(trimmed));
+        if (page.language() != QLocale::C)
+            return page;
     }
-    return ofLocale(voices, userLocale);
+    return match(locales, userLocale);
 }

@@ -1,18 +1,15 @@
 #pragma once
 
-#include "speechengine.h"
-
 #include <QList>
 #include <QLocale>
 #include <QString>
 
-// Which voice reads a page.
+// Which language reads a page, when the user chose no voice.
 namespace VoiceChoice {
 
-// The voice the user chose when the engine has it; else one of the page's language (its
-// region first), else one of the user's language; else empty (the engine's own default).
+// Of the engine's languages: the page's language (its region first), else the user's
+// language (the same way); else the C locale (the engine's own default).
 // pageLanguage is as the page declares it ("de", "en-GB", "pt_BR"), empty when it does not.
-QString pick(const QList<SpeechEngine::Voice> &voices, const QString &chosen, const QString &pageLanguage,
-             const QLocale &userLocale);
+QLocale pick(const QList<QLocale> &locales, const QString &pageLanguage, const QLocale &userLocale);
 
 } // namespace VoiceChoice

@@ -7,7 +7,6 @@
 #include "webtestpages.h"
 
 #include <QApplication>
-#include <QWebEngineView>
 #include <QtTest>
 
 #include <memory>
@@ -314,12 +313,13 @@ void TestPageReader::pauseBetweenParagraphs()
 void TestPageReader::voiceOfThePagesLanguage()
 {
     // The article page says lang='en'.
-    m_engine->setVoices({{"Anna", QLocale(QLocale::German, QLocale::Germany)},
-                         {"Kal", QLocale(QLocale::English, QLocale::UnitedStates)}});
+    m_engine->setLocales({QLocale(QLocale::German, QLocale::Germany), QLocale(QLocale::English, QLocale::UnitedStates)});
+    m_engine->setVoices({{"Anna", QLocale(QLocale::German, QLocale::Germany)}});
     QVERIFY(load("/article"));
     QVERIFY(m_reader->read(m_browser.get()));
     QTRY_COMPARE_WITH_TIMEOUT(m_reader->state(), State::Ready, LoadTimeout);
-    QCOMPARE(m_engine->voice(), QStringLiteral("Kal"));
+    QCOMPARE(m_engine->locale(), QLocale(QLocale::English, QLocale::UnitedStates));
+    QCOMPARE(m_engine->voice(), QString());
 
     // The user's choice wins.
     m_reader->setVoice(QStringLiteral("Anna"));
