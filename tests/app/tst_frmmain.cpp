@@ -86,6 +86,7 @@ private slots:
     void menuTree_data();
     void menuTree();
     void noItemHasShortcut();
+    void readAloudMenuAfterTheProgramsOwn();
     void statusBarFollowsLockKeys();
     void statusBarToggle();
     void closeWithNoChildDoesNothing();
@@ -273,6 +274,41 @@ void TestFrmMain::noItemHasShortcut()
         }
     }
     QVERIFY(items > 30);
+}
+
+void TestFrmMain::readAloudMenuAfterTheProgramsOwn()
+{
+    const QList<QAction *> bar = m_frame->menuBar()->actions();
+    QMenu *menu = m_frame->menuBar()->findChild<QMenu *>(QStringLiteral("mnuReadAloudMenu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("Read &Aloud"));
+    QVERIFY(bar.indexOf(menu->menuAction()) >= 6);
+    const QStringList items = {"mnuReadAloud|&Read Aloud", "mnuReadAloudPause|&Pause",
+                               "mnuReadAloudStop|&Stop Reading", "-", "mnuReadAloudVoice|&Voice and Speed..."};
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i) == QLatin1String("-")) {
+            QVERIFY(actions.at(i)->isSeparator());
+            continue;
+        }
+        const QStringList parts = items.at(i).split(QLatin1Char('|'));
+        QCOMPARE(actions.at(i)->objectName(), parts.at(0));
+        QCOMPARE(actions.at(i)->text(), parts.at(1));
+    }
+    // The key other browsers use; Pause and Stop wait for a reading.
+    QCOMPARE(actions.at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    QVERIFY(actions.at(0)->isEnabled());
+    QVERIFY(!actions.at(1)->isEnabled());
+    QVERIFY(!actions.at(2)->isEnabled());
+
+    // The active browser window's page offers Read Aloud on its menu for a selection.
+    m_frame->mnufilebrowser_Click();
+    auto *window = qobject_cast<frmBrowser *>(m_frame->ActiveForm());
+    QVERIFY(window);
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    QVERIFY(fake);
+    QTRY_COMPARE(fake->selectionMenuActions(), QList<QAction *>{actions.at(0)});
 }
 
 void TestFrmMain::statusBarFollowsLockKeys()

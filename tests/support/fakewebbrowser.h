@@ -33,6 +33,8 @@ public:
     // parts of two.
     bool readableText(int first, std::function<void(const PageText &)> answer) override;
     void setReadableText(const QStringList &paragraphs) { m_readable = paragraphs; }
+    void setSelectionMenuActions(const QList<QAction *> &actions) override { m_selectionActions = actions; }
+    QList<QAction *> selectionMenuActions() const { return m_selectionActions; }
 
     // What was asked, in order.
     QStringList navigatedAddresses() const { return m_navigated; }
@@ -81,4 +83,5 @@ private:
     QHash<int, bool> m_results;
     QStringList m_log;
     QStringList m_readable;
+    QList<QAction *> m_selectionActions;
 };
