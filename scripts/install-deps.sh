@@ -10,6 +10,7 @@ xvfb xauth x11-utils openbox desktop-file-utils fonts-dejavu-core python3
 poppler-utils
 dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
+appstream qt6-wayland
 "
 
 missing=""

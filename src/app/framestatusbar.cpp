@@ -4,6 +4,7 @@
 
 #include <QDateTime>
 #include <QEvent>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QPalette>
 #include <QLocale>
@@ -54,12 +55,10 @@ FrameStatusBar::FrameStatusBar(LockKeys *lockKeys, QWidget *parent)
     m_strip->setMinimumWidth(0);
     m_strip->installEventFilter(this);
     addWidget(m_strip, 1);
-    int stripHeight = 0;
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(QString::fromLatin1(Panels[i].text), m_strip);
         label->setObjectName(QString::fromLatin1(Panels[i].name));
         label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
-        label->setFixedWidth(Twips::toPixelsX(Panels[i].widthTwips));
         label->setAlignment(i == 0 ? Qt::AlignLeft | Qt::AlignVCenter : Qt::AlignCenter);
         label->setIndent(3);
         // The key panels show their state by bold and dim text alone, so their names say it;
@@ -68,13 +67,8 @@ FrameStatusBar::FrameStatusBar(LockKeys *lockKeys, QWidget *parent)
         if (!keyPanel)
             label->setAccessibleDescription(QString::fromLatin1(Panels[i].spoken));
         m_panels[i] = label;
-        stripHeight = qMax(stripHeight, label->sizeHint().height());
     }
-    m_strip->setMinimumHeight(stripHeight);
-    // 255 twips leave too little room for a sunken panel and its text: the bar grows to
-    // what the panels need (always, once the text is enlarged), never below its design.
-    setMinimumHeight(qMax(Twips::toPixelsY(255), sizeHint().height()));
-    placePanels();
+    fitPanels();
 
     for (LockKeys::Key key : {LockKeys::Caps, LockKeys::Num, LockKeys::Insert, LockKeys::Scroll})
         showKeyState(key, m_lockKeys->isOn(key));
@@ -103,6 +97,33 @@ bool FrameStatusBar::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_strip && event->type() == QEvent::Resize)
         placePanels();
     return QStatusBar::eventFilter(watched, event);
+}
+
+void FrameStatusBar::changeEvent(QEvent *event)
+{
+    QStatusBar::changeEvent(event);
+    if (event->type() == QEvent::FontChange && m_panels[6])
+        fitPanels();
+}
+
+void FrameStatusBar::fitPanels()
+{
+    int stripHeight = 0;
+    for (int i = 0; i < 7; ++i) {
+        QLabel *label = m_panels[i];
+        QFont font = label->font();
+        font.setBold(true);
+        const QFontMetrics metrics(font);
+        const int room = 2 * label->frameWidth() + 2 * qMax(label->indent(), 0);
+        label->setFixedWidth(qMax(Twips::toPixelsX(Panels[i].widthTwips),
+                                  metrics.horizontalAdvance(label->text()) + room));
+        stripHeight = qMax(stripHeight, label->sizeHint().height());
+    }
+    m_strip->setMinimumHeight(stripHeight);
+    // 255 twips leave too little room for a sunken panel and its text: the bar grows to
+    // what the panels need (always, once the text is enlarged), never below its design.
+    setMinimumHeight(qMax(Twips::toPixelsY(255), sizeHint().height()));
+    placePanels();
 }
 
 void FrameStatusBar::placePanels()
@@ -163,5 +184,6 @@ void FrameStatusBar::updateClock()
     const QLocale locale = QLocale::system();
     m_panels[5]->setText(locale.toString(now.time(), withoutSeconds(locale.timeFormat(QLocale::ShortFormat))));
     m_panels[6]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    fitPanels();
     m_clock->start(msecsToNextMinute(now.time()));
 }

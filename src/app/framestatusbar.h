@@ -7,7 +7,7 @@
 class QLabel;
 class QTimer;
 
-// The main window's status bar: a fixed "Ready" panel, the key-state panels (bold
+// The main window's status bar: a "Ready" panel, the key-state panels (bold
 // while the key is on, dimmed while off) and the time and date in the system's format.
 // It keeps its panels current by itself; the program never writes them.
 class FrameStatusBar : public QStatusBar
@@ -30,8 +30,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
+    // Each panel as wide as its design, or as its text (bold, the key panels' widest) at
+    // the bar's font when that is wider; then placed.
+    void fitPanels();
     void placePanels();
     void showKeyState(LockKeys::Key key, bool on);
     void updateClock();

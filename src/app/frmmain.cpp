@@ -90,6 +90,18 @@ void frmMain::openAddresses(const QList<QUrl> &addresses)
 
 void frmMain::setFirstWindows(std::function<void(frmMain &)> open) { s_firstWindows = std::move(open); }
 
+void frmMain::openRequestedWindow()
+{
+    frmMain *frame = existing();
+    if (!frame || !frame->isVisible())
+        return;
+    frame->newBrowserWindow();
+    if (frame->isMinimized())
+        frame->showMaximized();
+    frame->raise();
+    frame->activateWindow();
+}
+
 void frmMain::tellInstallFailed(const QString &folder, const QString &reason)
 {
     s_installFailure = QStringLiteral("The install folder %1 could not be laid out: %2.\n\n"

@@ -41,6 +41,10 @@ public:
     static void openAddresses(const QList<QUrl> &addresses);
     // The frame's load calls open in place of opening the start-page window (once).
     static void setFirstWindows(std::function<void(frmMain &frame)> open);
+    // Another start of the program asked for a new browser window: one opens with the
+    // start page and the frame comes to the front. A program still starting (splash
+    // showing) opens its first window anyway and adds none.
+    static void openRequestedWindow();
 
     ~frmMain() override;
 

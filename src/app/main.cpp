@@ -6,21 +6,62 @@
 
 #include "components/webbrowserfactory.h"
 
+#include "platform/commandline.h"
 #include "platform/cursorrest.h"
 #include "platform/datafolder.h"
 #include "platform/firststart.h"
 #include "platform/instancechannel.h"
+#include "platform/launchfeedback.h"
+#include "platform/launchtoken.h"
 #include "platform/linkarguments.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QIcon>
+#include <QStringList>
 #include <QTimer>
 
 #include <cstdio>
 
+namespace {
+// --help, --version and a refused command line end here, before Qt opens the display.
+// Returns -1 when the program is to run.
+int answerCommandLine(int argc, char *argv[])
+{
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const CommandLine::Decision decision = CommandLine::decide(arguments);
+    switch (decision.action) {
+    case CommandLine::Action::Run:
+        return -1;
+    case CommandLine::Action::Refuse:
+        std::fprintf(stderr, "%s\n", qPrintable(decision.refusal));
+        return CommandLine::RefusedExitStatus;
+    case CommandLine::Action::Help:
+        std::fputs(qPrintable(CommandLine::usage()), stdout);
+        return 0;
+    case CommandLine::Action::Version: {
+        // The engine module is found beside the program, which the application object knows.
+        // The engine library asks for shared OpenGL contexts when it loads; nothing is drawn.
+        QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        QCoreApplication core(argc, argv);
+        std::fputs(qPrintable(CommandLine::version(WebBrowserFactory::engineVersion())), stdout);
+        return 0;
+    }
+    }
+    return -1;
+}
+} // namespace
+
 int main(int argc, char *argv[])
 {
+    const int answered = answerCommandLine(argc, argv);
+    if (answered >= 0)
+        return answered;
+    // Read before Qt's X11 platform takes the startup id out of the environment.
+    const LaunchToken launchToken = LaunchToken::fromEnvironment();
+
     // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL (about 100 ms) before
     // the splash can show. The component factory provides the shared context the web
     // engine needs when it loads the engine.
@@ -29,19 +70,23 @@ int main(int argc, char *argv[])
     QApplication::setOrganizationName(QStringLiteral("Zarneth"));
 
     // Addresses from the command line go to the program already running for this user,
-    // if there is one; this start then ends before showing anything.
+    // if there is one (without addresses, it opens a new browser window); this start then
+    // ends before showing anything, and the running program ends its launch feedback.
     const LinkArguments::Reading links =
             LinkArguments::read(QCoreApplication::arguments().mid(1), QDir::currentPath());
     for (const QString &refusal : links.refusals)
         std::fprintf(stderr, "%s\n", qPrintable(refusal));
     InstanceChannel channel;
+    channel.setLaunchToken(launchToken);
     const InstanceChannel::Outcome outcome = channel.start(links.addresses);
     if (outcome == InstanceChannel::HandedOver)
         return 0;
     // Without its channel the program still opens its own addresses.
     if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty())
         std::fprintf(stderr, "pellisto: %s\n", qPrintable(channel.errorString()));
+    QObject::connect(&channel, &InstanceChannel::launchTokenReceived, &LaunchFeedback::complete);
     QObject::connect(&channel, &InstanceChannel::addressesReceived, &frmMain::openAddresses);
+    QObject::connect(&channel, &InstanceChannel::windowRequested, &frmMain::openRequestedWindow);
     // They open once the frame is shown, after the splash.
     frmMain::openAddresses(links.addresses);
 

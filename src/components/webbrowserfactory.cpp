@@ -48,6 +48,23 @@ QStringList moduleCandidates()
     return candidates;
 }
 
+// The first candidate that loads, or nullptr; the library stays loaded.
+QFunctionPointer resolveInModule(const char *symbol, QStringList *errors)
+{
+    for (const QString &candidate : moduleCandidates()) {
+        QLibrary library(candidate);
+        if (!library.load()) {
+            errors->append(library.errorString());
+            continue;
+        }
+        if (QFunctionPointer function = library.resolve(symbol))
+            return function;
+        errors->append(library.fileName() + QStringLiteral(" is not the web engine module"));
+        library.unload();
+    }
+    return nullptr;
+}
+
 EngineModule &loadedModule()
 {
     EngineModule &module = engineModule();
@@ -57,6 +74,7 @@ EngineModule &loadedModule()
 
     EngineSetup::applySandboxRule();
     EngineSetup::applyAccessibilityRule();
+    EngineSetup::applyColourScheme();
     EngineSetup::provideShareContext();
 
     QStringList errors;
@@ -104,6 +122,14 @@ WebBrowser *create(QWidget *parent)
 void setCreator(Creator creator)
 {
     testCreator() = std::move(creator);
+}
+
+QString engineVersion()
+{
+    QStringList errors;
+    using VersionFunction = const char *(*)();
+    const auto version = reinterpret_cast<VersionFunction>(resolveInModule("pellisto_webengine_version", &errors));
+    return version ? QString::fromLatin1(version()) : QString();
 }
 
 bool warmUp()

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 class QWidget;
@@ -19,5 +21,10 @@ void setCreator(Creator creator);
 // Loads the engine module and readies the engine (profile, an idle page) ahead of the
 // first browser window, e.g. while the splash window shows. Safe to call more than once.
 bool warmUp();
+
+// The web engine's version line ("Qt WebEngine 6.4.2 (Chromium 102...)"), read from the
+// engine module without starting the engine; empty when the module cannot be loaded.
+// Needs the application object (for the program's folder), not the display.
+QString engineVersion();
 
 } // namespace WebBrowserFactory

@@ -1,6 +1,8 @@
 #include "enginesetup.h"
 
 #include <QByteArray>
+#include <QGuiApplication>
+#include <QPalette>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -86,6 +88,38 @@ QByteArray sharedRendererName()
     QByteArray result(name ? name : "");
     context->doneCurrent();
     return result;
+}
+
+bool darkPalette(const QPalette &palette)
+{
+    return palette.color(QPalette::Window).lightness() < palette.color(QPalette::WindowText).lightness();
+}
+
+QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark)
+{
+    static const QByteArray DarkSwitch = "--force-dark-mode";
+    // Switches by which a user chooses what pages are told, or how they are drawn.
+    static const char *const userChoices[] = {"dark", "blink-settings", "color-scheme"};
+    if (!dark)
+        return userFlags;
+    const QByteArray user = userFlags.toLower();
+    for (const char *choice : userChoices) {
+        if (user.contains(choice))
+            return userFlags;
+    }
+    return userFlags.trimmed().isEmpty() ? DarkSwitch : DarkSwitch + ' ' + userFlags;
+}
+
+void applyColourScheme()
+{
+    static bool applied = false;
+    if (applied || !qGuiApp)
+        return;
+    applied = true;
+    const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray flags = colourSchemeFlags(userFlags, darkPalette(QGuiApplication::palette()));
+    if (flags != userFlags)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 } // namespace EngineSetup

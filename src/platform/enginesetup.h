@@ -1,6 +1,7 @@
 #pragma once
 
 class QByteArray;
+class QPalette;
 
 // What the web engine needs of the process before it loads.
 namespace EngineSetup {
@@ -38,5 +39,18 @@ bool softwareRenderer(const QByteArray &rendererName);
 // The renderer name of the shared context (provideShareContext), or an empty name when
 // it could not be made current.
 QByteArray sharedRendererName();
+
+// Whether a palette is dark: its window background darker than its text.
+bool darkPalette(const QPalette &palette);
+
+// The engine's switches (QTWEBENGINE_CHROMIUM_FLAGS) for a desktop that is dark or not:
+// on a dark one, the user's switches with the one that makes pages see
+// prefers-color-scheme: dark in front; the user's switches alone when they already choose
+// a colour scheme themselves, or when the desktop is light.
+QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark);
+
+// Tells pages the colour scheme of the application's palette, by the engine's switches:
+// call before the engine starts (it reads them once).
+void applyColourScheme();
 
 } // namespace EngineSetup

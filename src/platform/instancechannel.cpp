@@ -13,9 +13,13 @@
 #include <unistd.h>
 
 namespace {
-// A message: the greeting line, one fully encoded address a line, an empty line. The
-// running program answers Taken once it has the addresses.
-const QByteArray Greeting = "pellisto-open 1\n";
+// A message: the greeting line, the launch token's lines (StartupIdKey, ActivationKey;
+// each optional), one fully encoded address a line (none: a new window), an empty line.
+// The running program answers Taken once it has them. A fully encoded address holds no
+// space, so a token line is never taken for one.
+const QByteArray Greeting = "pellisto-open 2\n";
+const QByteArray StartupIdKey = "startup-id ";
+const QByteArray ActivationKey = "activation-token ";
 const QByteArray Taken = "taken\n";
 
 constexpr int ConnectTimeoutMs = 2000;
@@ -42,9 +46,9 @@ InstanceChannel::Outcome InstanceChannel::start(const QList<QUrl> &addresses, co
         m_error = QStringLiteral("%1.lock stays locked").arg(name);
         return Failed;
     }
-    if (!addresses.isEmpty() && handOver(addresses, name))
+    if (handOver(addresses, name))
         return HandedOver;
-    if (!addresses.isEmpty() && !m_error.isEmpty())
+    if (!m_error.isEmpty())
         return Failed;
     return listen(name) ? Listening : Failed;
 }
@@ -57,6 +61,10 @@ bool InstanceChannel::handOver(const QList<QUrl> &addresses, const QString &name
     if (!socket.waitForConnected(ConnectTimeoutMs))
         return false;
     QByteArray message = Greeting;
+    if (!m_launchToken.startupId().isEmpty())
+        message += StartupIdKey + m_launchToken.startupId() + '\n';
+    if (!m_launchToken.activationToken().isEmpty())
+        message += ActivationKey + m_launchToken.activationToken() + '\n';
     for (const QUrl &address : addresses)
         message += address.toEncoded(QUrl::FullyEncoded) + '\n';
     message += '\n';
@@ -74,8 +82,8 @@ bool InstanceChannel::handOver(const QList<QUrl> &addresses, const QString &name
 bool InstanceChannel::listen(const QString &name)
 {
     // Asked first: listening would take the name over from a program that answers there
-    // (a start without addresses runs beside it). A socket file nobody answers on was
-    // left by a program that ended without removing it.
+    // but did not take the message. A socket file nobody answers on was left by a program
+    // that ended without removing it.
     QLocalSocket probe;
     probe.connectToServer(name);
     if (probe.waitForConnected(ConnectTimeoutMs)) {
@@ -120,16 +128,34 @@ void InstanceChannel::readMessage(QLocalSocket *socket, const QByteArray &messag
     if (message.size() <= Greeting.size() || !message.endsWith("\n\n"))
         return;
     QList<QUrl> addresses;
+    QByteArray startupId;
+    QByteArray activationToken;
+    bool addressLines = false;
     const QList<QByteArray> lines = message.mid(Greeting.size()).split('\n');
     for (const QByteArray &line : lines) {
         if (line.isEmpty())
             continue;
+        if (line.startsWith(StartupIdKey)) {
+            startupId = line.mid(StartupIdKey.size());
+            continue;
+        }
+        if (line.startsWith(ActivationKey)) {
+            activationToken = line.mid(ActivationKey.size());
+            continue;
+        }
+        addressLines = true;
         const QUrl address = QUrl::fromEncoded(line, QUrl::StrictMode);
         if (LinkArguments::usable(address))
             addresses << address;
     }
     socket->write(Taken);
     socket->disconnectFromServer();
+    // A token that is not acceptable is dropped by LaunchToken itself.
+    const LaunchToken token(startupId, activationToken);
+    if (!token.isEmpty())
+        emit launchTokenReceived(token);
     if (!addresses.isEmpty())
         emit addressesReceived(addresses);
+    else if (!addressLines)
+        emit windowRequested();
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "launchtoken.h"
+
 #include <QList>
 #include <QObject>
 #include <QUrl>
@@ -9,7 +11,8 @@ class QLocalSocket;
 
 // The way from a later start of the program to the one already running for the same
 // user: the running program listens on a local socket in the user's runtime folder, and
-// a later start hands its addresses over and ends.
+// a later start hands its addresses over (or, without addresses, asks for a new window)
+// with its launch token, and ends.
 //
 // What arrives is outside input: a message is bounded in size and time, and only the
 // addresses in it that LinkArguments::usable accepts are passed on. Nothing else in a
@@ -29,18 +32,26 @@ public:
     // The socket of this user: pellisto-<user id> in the runtime folder.
     static QString defaultName();
 
-    // Becomes the running program for name: hands the addresses to the program listening
-    // there and returns HandedOver, or, with no program listening (none, or a socket file
-    // left by a crash), listens itself and returns Listening. Two starts at the same moment
-    // take turns through a lock file beside the socket. Failed: neither was possible.
+    // Becomes the running program for name: hands the addresses (none: a request for a
+    // new window) and the launch token to the program listening there and returns
+    // HandedOver, or, with no program listening (none, or a socket file left by a crash),
+    // listens itself and returns Listening. Two starts at the same moment take turns
+    // through a lock file beside the socket. Failed: neither was possible.
     enum Outcome { HandedOver, Listening, Failed };
     Outcome start(const QList<QUrl> &addresses, const QString &name = defaultName());
 
     QString errorString() const { return m_error; }
 
+    // The token a hand-over carries along (none by default).
+    void setLaunchToken(const LaunchToken &token) { m_launchToken = token; }
+
 signals:
     // Addresses another start of the program handed over, in its order.
     void addressesReceived(const QList<QUrl> &addresses);
+    // Another start of the program without addresses asks for one new browser window.
+    void windowRequested();
+    // The launch token of another start, emitted before what that start asked for.
+    void launchTokenReceived(const LaunchToken &token);
 
 private:
     bool handOver(const QList<QUrl> &addresses, const QString &name);
@@ -51,4 +62,5 @@ private:
 
     QLocalServer *m_server = nullptr;
     QString m_error;
+    LaunchToken m_launchToken;
 };

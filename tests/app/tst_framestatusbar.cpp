@@ -1,7 +1,9 @@
 #include "app/framestatusbar.h"
 #include "platform/twips.h"
 
+#include <QApplication>
 #include <QDateTime>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
 #include <QTest>
@@ -12,6 +14,8 @@ class TestFrameStatusBar : public QObject
     Q_OBJECT
 private slots:
     void panels();
+    void panelsHoldTheirTextAtTheDesktopsFont_data();
+    void panelsHoldTheirTextAtTheDesktopsFont();
     void keyPanelFollowsKeyState_data();
     void keyPanelFollowsKeyState();
     void keyPanelsStartFromCurrentState();
@@ -72,6 +76,50 @@ void TestFrameStatusBar::panels()
     for (int number = 1; number <= 7; ++number)
         QCOMPARE(bar.panel(number)->width(), Twips::toPixelsX(widths[number - 1]));
     QVERIFY(bar.minimumSizeHint().width() < 200);
+}
+
+void TestFrameStatusBar::panelsHoldTheirTextAtTheDesktopsFont_data()
+{
+    QTest::addColumn<double>("pointSize");
+    QTest::newRow("small") << 6.0;
+    QTest::newRow("large (qt6ct's default is 12)") << 14.0;
+    QTest::newRow("very large") << 24.0;
+}
+
+// Every panel shows all of its text (bold: the key panels turn bold) and never becomes
+// narrower than its design, whether the font is set before or after the bar is made.
+void TestFrameStatusBar::panelsHoldTheirTextAtTheDesktopsFont()
+{
+    QFETCH(double, pointSize);
+    const int widths[] = {3200, 1440, 1440, 1440, 1440, 1440, 1440};
+    const auto holdsItsText = [](const QLabel *panel) {
+        QFont font = panel->font();
+        font.setBold(true);
+        return panel->contentsRect().width() >= QFontMetrics(font).horizontalAdvance(panel->text());
+    };
+    const QFont original = QApplication::font();
+    QFont font = original;
+    font.setPointSizeF(pointSize);
+
+    LockKeys keys;
+    FrameStatusBar before(&keys);
+    QApplication::setFont(font);
+    FrameStatusBar after(&keys);
+    for (FrameStatusBar *bar : {&before, &after}) {
+        bar->resize(2000, 60);
+        bar->show();
+        QVERIFY(QTest::qWaitForWindowExposed(bar));
+        QVERIFY(!bar->panel(7)->text().isEmpty());
+        for (int number = 1; number <= 7; ++number) {
+            const QLabel *panel = bar->panel(number);
+            QVERIFY2(holdsItsText(panel), qPrintable(panel->text()));
+            QVERIFY(panel->width() >= Twips::toPixelsX(widths[number - 1]));
+            QVERIFY(panel->height() >= QFontMetrics(panel->font()).height());
+        }
+        for (int number = 1; number < 7; ++number)
+            QVERIFY(bar->panel(number)->geometry().right() < bar->panel(number + 1)->geometry().left());
+    }
+    QApplication::setFont(original);
 }
 
 void TestFrameStatusBar::keyPanelFollowsKeyState_data()

@@ -6,6 +6,7 @@
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
 #include "favorites/frminternetshortcut.h"
+#include "platform/commandline.h"
 #include "platform/datafolder.h"
 #include "preferences/frmpreferences.h"
 #include "testdrives.h"
@@ -44,6 +45,7 @@ private slots:
     void cleanupTestCase();
     void everyCaptionIsDescribed_data();
     void everyCaptionIsDescribed();
+    void commandLineIsDescribed();
 
 private:
     QStringList m_captions;
@@ -119,6 +121,20 @@ void TestHelpFiles::everyCaptionIsDescribed()
     QFETCH(QString, caption);
     QVERIFY2(m_htmlText.contains(caption), "not in help.htm");
     QVERIFY2(m_rtfText.contains(caption), "not in help.rtf");
+}
+
+// The help page says what the usage text lists.
+void TestHelpFiles::commandLineIsDescribed()
+{
+    const QString usage = CommandLine::usage();
+    for (const char *option : {"--help", "-h", "--version", "-v", "--"}) {
+        QVERIFY2(usage.contains(QLatin1String(option)), option);
+        const QRegularExpression named(QStringLiteral("(^|[\\s(])%1($|[\\s),.])")
+                                               .arg(QRegularExpression::escape(QLatin1String(option))));
+        QVERIFY2(m_htmlText.contains(named), option);
+    }
+    QVERIFY(m_htmlText.contains(QStringLiteral("pellisto ADDRESS...")));
+    QVERIFY(m_htmlText.contains(QStringLiteral("exit status 2")));
 }
 
 QTEST_MAIN(TestHelpFiles)

@@ -2,6 +2,7 @@
 the accessibility bus switched on as a screen reader switches it on (or off: no screen reader). Everything it starts
 runs in process groups of its own and is ended by stop()."""
 
+import atexit
 import os
 import shutil
 import signal
@@ -13,6 +14,9 @@ class DesktopStack:
     def __init__(self, screen_reader=True):
         self.folder = tempfile.mkdtemp(prefix="pellisto-desktop-")
         self._groups = []
+        # Ended from outside (a test run's timeout), it still stops what it started.
+        atexit.register(self.stop)
+        signal.signal(signal.SIGTERM, lambda *_: (self.stop(), os._exit(1)))
         runtime = os.path.join(self.folder, "runtime")
         os.mkdir(runtime, 0o700)
         os.environ["XDG_RUNTIME_DIR"] = runtime
@@ -76,4 +80,5 @@ class DesktopStack:
                 process.wait()
             if process.stdout:
                 process.stdout.close()
+        self._groups = []
         shutil.rmtree(self.folder, ignore_errors=True)

@@ -7,8 +7,10 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QRegularExpression>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
@@ -44,6 +46,10 @@ private slots:
     void addressOnTheCommandLineOpensAfterTheStartPage();
     void desktopEntryOpensWebAddresses();
     void windowsComeBackAfterEachKill();
+    void metainfoIsValid();
+    void commandLineAnswers_data();
+    void commandLineAnswers();
+    void laterStartWithoutAddressesOpensANewWindow();
 
 private:
     void start(QProcess &program, const TestDrives &drives, const QStringList &arguments = {},
@@ -179,7 +185,15 @@ void TestProgram::desktopEntryOpensWebAddresses()
     QVERIFY(file.open(QIODevice::ReadOnly));
     const QList<QByteArray> lines = file.readAll().split('\n');
     QVERIFY(lines.contains("Exec=pellisto %U"));
-    QVERIFY(lines.contains("MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;"));
+    QVERIFY(lines.contains("MimeType=x-scheme-handler/http;x-scheme-handler/https;text/html;application/xhtml+xml;"));
+    QVERIFY(lines.contains("Keywords=web;browser;internet;www;html;"));
+    // The launcher's "New Window": a start without addresses, which the running program
+    // answers with a new browser window.
+    QVERIFY(lines.contains("Actions=new-window;"));
+    const qsizetype action = lines.indexOf("[Desktop Action new-window]");
+    QVERIFY(action > 0);
+    QVERIFY(lines.mid(action).contains("Name=New Window"));
+    QVERIFY(lines.mid(action).contains("Exec=pellisto"));
 
     const QString validator = QStandardPaths::findExecutable(QStringLiteral("desktop-file-validate"));
     if (validator.isEmpty())
@@ -296,6 +310,100 @@ void TestProgram::windowsComeBackAfterEachKill()
     }
     program->kill();
     program->waitForFinished();
+// The software centres list the program from this file; they skip a file their validator
+// refuses.
+void TestProgram::metainfoIsValid()
+{
+    const QString metainfo = QStringLiteral(PELLISTO_METAINFO);
+    const QString validator = QStandardPaths::findExecutable(QStringLiteral("appstreamcli"));
+    QVERIFY2(!validator.isEmpty(), "appstreamcli (Debian package appstream) is not installed");
+    QProcess validate;
+    validate.start(validator, {QStringLiteral("validate"), QStringLiteral("--no-net"), metainfo});
+    QVERIFY(validate.waitForFinished(60000));
+    const QByteArray report = validate.readAllStandardOutput() + validate.readAllStandardError();
+    QVERIFY2(validate.exitStatus() == QProcess::NormalExit && validate.exitCode() == 0, report.constData());
+    // Warnings fail the validation too; only notes (I:) may remain.
+    QVERIFY2(!report.contains("\nW:") && !report.startsWith("W:"), report.constData());
+
+    QFile file(metainfo);
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    QVERIFY(text.contains("<launchable type=\"desktop-id\">pellisto.desktop</launchable>"));
+    QVERIFY(text.contains("<project_license>GPL-3.0-or-later</project_license>"));
+}
+
+void TestProgram::commandLineAnswers_data()
+{
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<int>("exitCode");
+    QTest::addColumn<QString>("output");     // a regular expression the standard output matches
+    QTest::addColumn<QString>("errorOutput"); // the same for standard error
+
+    QTest::newRow("--help") << QStringList{"--help"} << 0 << QString("^Usage: pellisto .*--version") << QString("^$");
+    QTest::newRow("-h") << QStringList{"-h"} << 0 << QString("^Usage: pellisto ") << QString("^$");
+    const QString versions = QStringLiteral("^Pellisto \\d+\\.\\d+\\.\\d+\nQt %1\nQt WebEngine \\d[^\n]*Chromium \\d+[^\n]*\n$")
+                                     .arg(QRegularExpression::escape(QString::fromLatin1(qVersion())));
+    QTest::newRow("--version") << QStringList{"--version"} << 0 << versions << QString("^$");
+    QTest::newRow("-v") << QStringList{"-v"} << 0 << versions << QString("^$");
+    QTest::newRow("unknown option") << QStringList{"--bogus-option", "https://example.com/"} << 2 << QString("^$")
+                                    << QString("^pellisto: unknown option '--bogus-option'[^\n]*\n$");
+}
+
+// Answered without a display: the program would end with an error of Qt's, not these
+// answers, if it opened a window (no DISPLAY, X11 asked for).
+void TestProgram::commandLineAnswers()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(int, exitCode);
+    QFETCH(QString, output);
+    QFETCH(QString, errorOutput);
+
+    TestDrives drives;
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
+    env.remove(QStringLiteral("DISPLAY"));
+    env.remove(QStringLiteral("WAYLAND_DISPLAY"));
+    env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    program.setProcessEnvironment(env);
+    program.start(programPath(), arguments);
+    QVERIFY(program.waitForFinished(30000));
+    const QString out = QString::fromLocal8Bit(program.readAllStandardOutput());
+    const QString err = QString::fromLocal8Bit(program.readAllStandardError());
+    QCOMPARE(program.exitStatus(), QProcess::NormalExit);
+    QVERIFY2(program.exitCode() == exitCode, qPrintable(err));
+    QVERIFY2(QRegularExpression(output, QRegularExpression::DotMatchesEverythingOption).match(out).hasMatch(),
+             qPrintable(out));
+    QVERIFY2(QRegularExpression(errorOutput).match(err).hasMatch(), qPrintable(err));
+    // Nothing of a start was left behind: no install folder, no channel.
+    QVERIFY(!QFileInfo::exists(drives.hostPath(QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto"))));
+    QVERIFY(QDir(m_runtime->path()).entryList(QDir::AllEntries | QDir::System | QDir::NoDotAndDotDot).isEmpty());
+}
+
+void TestProgram::laterStartWithoutAddressesOpensANewWindow()
+{
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    QVERIFY(prepareStartPage(drives, server));
+
+    QProcess first;
+    start(first, drives, {});
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/loaded")), 60000);
+
+    QProcess later;
+    start(later, drives, {}, QProcess::SeparateChannels);
+    QVERIFY(later.waitForFinished(60000));
+    QCOMPARE(later.exitStatus(), QProcess::NormalExit);
+    QCOMPARE(later.exitCode(), 0);
+    QCOMPARE(later.readAllStandardError(), QByteArray());
+    // One new browser window with the start page, in the running program.
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(QStringLiteral("/loaded")), 2, 60000);
+    QCOMPARE(server.requestCount(QStringLiteral("/start.html")), 2);
+    QVERIFY(first.state() == QProcess::Running);
+    first.kill();
+    first.waitForFinished();
 }
 
 QTEST_MAIN(TestProgram)
