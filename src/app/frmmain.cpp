@@ -5,6 +5,7 @@
 #include "framestatusbar.h"
 #include "frmsplash.h"
 #include "mdiworkspace.h"
+#include "readaloudmenu.h"
 
 #include "browser/frmbrowser.h"
 #include "commands/favoritescommands.h"
@@ -162,6 +163,7 @@ frmMain::frmMain(QWidget *parent)
     m_helpCommands = new HelpCommands(*this, this);
     m_favoritesCommands = new FavoritesCommands(*this, this);
     buildMenus();
+    new ReadAloudMenu(*this, *menuBar(), *m_mdiArea, this);
 }
 
 frmMain::~frmMain()

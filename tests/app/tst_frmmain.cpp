@@ -87,6 +87,7 @@ private slots:
     void menuTree_data();
     void menuTree();
     void noItemHasShortcut();
+    void readAloudMenuAfterTheProgramsOwn();
     void statusBarFollowsLockKeys();
     void statusBarToggle();
     void closeWithNoChildDoesNothing();
@@ -233,8 +234,9 @@ void TestFrmMain::menuTree()
 
     // The menu's place in the menu bar follows the table's row order.
     static const QStringList order = {"mnufile", "mnuOptions", "mnuWindow", "mnufavorites", "mnugo", "mnuhelp"};
+    // Menus of newer commands follow these.
     const QList<QAction *> bar = m_frame->menuBar()->actions();
-    QCOMPARE(bar.size(), order.size());
+    QVERIFY(bar.size() >= order.size());
     QMenu *found = bar.at(order.indexOf(menu))->menu();
     QVERIFY(found);
     QCOMPARE(found->objectName(), menu);
@@ -260,10 +262,12 @@ void TestFrmMain::noItemHasShortcut()
 {
     addChild(new QWidget)->showMaximized();
     int items = 0;
+    // The program's own menus; menus of newer commands give them the keys other browsers use.
+    static const QStringList own = {"mnufile", "mnuOptions", "mnuWindow", "mnufavorites", "mnugo", "mnuhelp"};
     for (QAction *top : m_frame->menuBar()->actions()) {
         QVERIFY(top->shortcut().isEmpty());
         QMenu *menu = top->menu();
-        if (!menu)
+        if (!menu || !own.contains(menu->objectName()))
             continue;
         emit menu->aboutToShow();
         for (QAction *action : menu->actions()) {
@@ -272,6 +276,41 @@ void TestFrmMain::noItemHasShortcut()
         }
     }
     QVERIFY(items > 30);
+}
+
+void TestFrmMain::readAloudMenuAfterTheProgramsOwn()
+{
+    const QList<QAction *> bar = m_frame->menuBar()->actions();
+    QMenu *menu = m_frame->menuBar()->findChild<QMenu *>(QStringLiteral("mnuReadAloudMenu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("Read &Aloud"));
+    QVERIFY(bar.indexOf(menu->menuAction()) >= 6);
+    const QStringList items = {"mnuReadAloud|&Read Aloud", "mnuReadAloudPause|&Pause",
+                               "mnuReadAloudStop|&Stop Reading", "-", "mnuReadAloudVoice|&Voice and Speed..."};
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i) == QLatin1String("-")) {
+            QVERIFY(actions.at(i)->isSeparator());
+            continue;
+        }
+        const QStringList parts = items.at(i).split(QLatin1Char('|'));
+        QCOMPARE(actions.at(i)->objectName(), parts.at(0));
+        QCOMPARE(actions.at(i)->text(), parts.at(1));
+    }
+    // The key other browsers use; Pause and Stop wait for a reading.
+    QCOMPARE(actions.at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    QVERIFY(actions.at(0)->isEnabled());
+    QVERIFY(!actions.at(1)->isEnabled());
+    QVERIFY(!actions.at(2)->isEnabled());
+
+    // The active browser window's page offers Read Aloud on its menu for a selection.
+    m_frame->mnufilebrowser_Click();
+    auto *window = qobject_cast<frmBrowser *>(m_frame->ActiveForm());
+    QVERIFY(window);
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    QVERIFY(fake);
+    QTRY_COMPARE(fake->selectionMenuActions(), QList<QAction *>{actions.at(0)});
 }
 
 void TestFrmMain::statusBarFollowsLockKeys()

@@ -5,6 +5,7 @@
 #include "engineerrorpage.h"
 #include "enginefullscreen.h"
 #include "enginepage.h"
+#include "enginepagetext.h"
 #include "engineprinter.h"
 #include "enginesession.h"
 #include "enginezoom.h"
@@ -49,6 +50,7 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     connect(m_view, &QWebEngineView::printRequested, m_printer, &EnginePrinter::printWithDialog);
 
     m_zoom = new EngineZoom(m_view);
+    m_pageText = new EnginePageText(m_view);
     m_momentaryStatus = new QTimer(this);
     m_momentaryStatus->setSingleShot(true);
     m_momentaryStatus->setInterval(MomentMs);
@@ -86,6 +88,16 @@ EngineWebBrowser::~EngineWebBrowser()
     // then outlives this window until the wait ends, and reports nothing more here.
     disconnect(m_page, nullptr, this, nullptr);
     m_page->dispose();
+}
+
+bool EngineWebBrowser::readableText(int first, std::function<void(const PageText &)> answer)
+{
+    return m_pageText->readableText(first, std::move(answer));
+}
+
+void EngineWebBrowser::setSelectionMenuActions(const QList<QAction *> &actions)
+{
+    m_pageText->setSelectionMenuActions(actions);
 }
 
 bool EngineWebBrowser::Navigate(const QString &address)
