@@ -24,6 +24,14 @@ def program_environment():
     return env
 
 
+def own_folders(drives):
+    """Environment entries that give one program run its own drives folder, session and
+    settings: a run the benchmark stopped must not bring its windows back in the next."""
+    return {"PELLISTO_DRIVES": drives,
+            "XDG_STATE_HOME": os.path.join(drives, "xdg-state"),
+            "XDG_CONFIG_HOME": os.path.join(drives, "xdg-config")}
+
+
 def stop(proc):
     proc.terminate()
     try:

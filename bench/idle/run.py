@@ -30,7 +30,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import program_environment, stop, write_start_page_file  # noqa: E402
+from pellistobench import own_folders, program_environment, stop, write_start_page_file  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SETTLE = 25          # start-up, page load and the cursor's rest are over by then
@@ -84,7 +84,7 @@ def engine_process_count(root):
 
 def start_pellisto(bindir, drives, env):
     return subprocess.Popen([os.path.join(bindir, "pellisto")],
-                            env=dict(env, PELLISTO_DRIVES=drives),
+                            env=dict(env, **own_folders(drives)),
                             stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
 
 

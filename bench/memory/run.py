@@ -30,7 +30,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import (LoadedPageServer, process_tree, program_environment, stop,  # noqa: E402
+from pellistobench import (own_folders, LoadedPageServer, process_tree, program_environment, stop,  # noqa: E402
                            write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>A local page</title></head>
@@ -111,7 +111,7 @@ def run_pellisto(bindir, server, env):
     server.drain()
     with tempfile.TemporaryDirectory() as drives:
         write_start_page_file(drives, server.url("/page.html"))
-        proc = subprocess.Popen([os.path.join(bindir, "pellisto")], env=dict(env, PELLISTO_DRIVES=drives),
+        proc = subprocess.Popen([os.path.join(bindir, "pellisto")], env=dict(env, **own_folders(drives)),
                                 stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
         try:
             return measure(proc, server)

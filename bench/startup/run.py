@@ -21,7 +21,7 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import (LoadedPageServer, program_environment, stop,  # noqa: E402
+from pellistobench import (own_folders, LoadedPageServer, program_environment, stop,  # noqa: E402
                            write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>Start page</title></head>
@@ -47,7 +47,7 @@ def run_pellisto(bindir, server, env):
     server.drain()
     with tempfile.TemporaryDirectory() as drives:
         write_start_page_file(drives, server.url("/start.html"))
-        penv = dict(env, PELLISTO_DRIVES=drives, PELLISTO_TRACE_STARTUP="1")
+        penv = dict(env, **own_folders(drives), PELLISTO_TRACE_STARTUP="1")
         started = time.time_ns()
         proc = subprocess.Popen([os.path.join(bindir, "pellisto")], env=penv,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)

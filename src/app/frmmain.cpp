@@ -33,6 +33,7 @@ namespace {
 QPointer<frmMain> s_instance;
 QString s_installFailure;
 QList<QUrl> s_waitingAddresses;
+std::function<void(frmMain &)> s_firstWindows;
 
 const QString FrameCaption = QStringLiteral("Zarneth Pellisto");
 } // namespace
@@ -85,6 +86,8 @@ void frmMain::openAddresses(const QList<QUrl> &addresses)
     frame->raise();
     frame->activateWindow();
 }
+
+void frmMain::setFirstWindows(std::function<void(frmMain &)> open) { s_firstWindows = std::move(open); }
 
 void frmMain::tellInstallFailed(const QString &folder, const QString &reason)
 {
@@ -293,7 +296,10 @@ void frmMain::closeBrowserWindow(frmBrowser *window)
 
 void frmMain::MDIForm_Load()
 {
-    newBrowserWindow();
+    if (s_firstWindows)
+        std::exchange(s_firstWindows, {})(*this);
+    else
+        newBrowserWindow();
     m_statusBar->show();
     m_statusBarItem->setChecked(true);
 }

@@ -9,6 +9,8 @@
 #include <QMetaObject>
 #include <QUrl>
 
+#include <functional>
+
 class FrameStatusBar;
 class FavoritesCommands;
 class GoCommands;
@@ -37,6 +39,8 @@ public:
     // Opens each address in a new browser window and brings the frame to the front; until
     // the frame has been shown, the addresses wait for it.
     static void openAddresses(const QList<QUrl> &addresses);
+    // The frame's load calls open in place of opening the start-page window (once).
+    static void setFirstWindows(std::function<void(frmMain &frame)> open);
 
     ~frmMain() override;
 

@@ -1,6 +1,7 @@
 #include "appresources.h"
 #include "frmmain.h"
 #include "frmsplash.h"
+#include "programsession.h"
 #include "startuptrace.h"
 
 #include "components/webbrowserfactory.h"
@@ -44,6 +45,10 @@ int main(int argc, char *argv[])
     // They open once the frame is shown, after the splash.
     frmMain::openAddresses(links.addresses);
 
+    // The windows of the last run come back when it did not end normally.
+    ProgramSession session;
+    frmMain::setFirstWindows([&session](frmMain &frame) { session.openFirstWindows(frame); });
+
     AppResources::load();
     QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
     // An idle program stays idle: no cursor blinks on in a box nobody types into.
@@ -67,6 +72,7 @@ int main(int argc, char *argv[])
         frmMain::tellInstallFailed(install.folder, install.reason);
 
     const int result = app.exec();
+    session.finish();
     // Exit ends without closing any window: destroy what is left without close steps.
     delete frmsplash::existing();
     delete frmMain::existing();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 #include <QWidget>
 
@@ -34,6 +35,30 @@ public:
     // component shows; each change is said on the status line for a moment.
     virtual double zoomFactor() const = 0;
 
+    // What a browser window needs to come back in a later run. The defaults keep
+    // nothing, for components without history.
+    // The back/forward history, opaque (empty when there is none to keep).
+    virtual QByteArray historyState() const { return {}; }
+    // Puts back a history from historyState and loads its current page, as a navigation
+    // does; false when state is not one (nothing loads then).
+    virtual bool restoreHistory(const QByteArray &state)
+    {
+        Q_UNUSED(state);
+        return false;
+    }
+    // Sets the page zoom without telling the user (clamped to the zoom's range).
+    virtual void restoreZoom(double factor) { Q_UNUSED(factor); }
+    // Shows nothing yet: Refresh loads address (a page that ended its renderer before).
+    virtual bool holdAddress(const QString &address)
+    {
+        Q_UNUSED(address);
+        return false;
+    }
+    // Whether the page is not shown because its renderer ended abnormally: its notice is
+    // shown, or its address is held (holdAddress). Refresh and any navigation end it.
+    virtual bool pageEnded() const { return false; }
+
+
 signals:
     void ProgressChange(qint32 Progress, qint32 ProgressMax);
     void StatusTextChange(const QString &Text);
@@ -46,4 +71,8 @@ signals:
     void NewWindow2(WebBrowser *&ppDisp);
     // The page, opened in a new window by another page, asks to close its window.
     void WindowClosing();
+    // The user changed the page zoom.
+    void zoomChanged(double factor);
+    // The page's renderer ended abnormally (crash, kill); a notice of it is shown now.
+    void PageProcessEnded();
 };

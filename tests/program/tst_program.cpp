@@ -1,12 +1,18 @@
 #include "loopbackhttpserver.h"
 #include "testdrives.h"
 
+#include "platform/sessionfolder.h"
+
 #include <QDir>
+#include <QElapsedTimer>
+#include <QRandomGenerator>
+#include <QRegularExpression>
 #include <QFileInfo>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
 #include <QTest>
 
@@ -37,6 +43,7 @@ private slots:
     void addressFromALaterStartOpensInTheRunningProgram();
     void addressOnTheCommandLineOpensAfterTheStartPage();
     void desktopEntryOpensWebAddresses();
+    void windowsComeBackAfterEachKill();
 
 private:
     void start(QProcess &program, const TestDrives &drives, const QStringList &arguments = {},
@@ -182,6 +189,113 @@ void TestProgram::desktopEntryOpensWebAddresses()
     QVERIFY(validate.waitForFinished());
     const QByteArray report = validate.readAllStandardOutput() + validate.readAllStandardError();
     QVERIFY2(validate.exitCode() == 0 && report.trimmed().isEmpty(), report.constData());
+}
+
+namespace {
+// A page of a walk: it tells the server when it has loaded, then moves on to the next
+// one 300 ms later, a new entry in its window's history each time.
+QByteArray walkPage(char walker, int step)
+{
+    const QByteArray name = QByteArray(1, walker) + '/' + QByteArray::number(step);
+    const QByteArray next = "/walk/" + QByteArray(1, walker) + '/' + QByteArray::number(step + 1);
+    return "<!DOCTYPE html><html><head><title>" + name + "</title></head><body onload=\"fetch('/shown/" + name
+           + "'); setTimeout(function () { location.href = '" + next + "'; }, 300)\"><p>Step</p></body></html>";
+}
+
+struct Request
+{
+    qint64 at;
+    char walker;
+    int step;
+};
+} // namespace
+
+// Three windows walk from page to page while the program is killed (SIGKILL) after a
+// random number of pages shown; each next start brings the windows back, never older than
+// what they showed two seconds before the kill, and they walk on from there.
+void TestProgram::windowsComeBackAfterEachKill()
+{
+    constexpr int Kills = 5;
+    constexpr int Steps = 600;
+    const QByteArray walkers = "abc";
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    for (char walker : walkers) {
+        for (int step = 0; step < Steps; ++step)
+            server.setPage(QStringLiteral("/walk/%1/%2").arg(QLatin1Char(walker)).arg(step), walkPage(walker, step));
+    }
+    QElapsedTimer clock;
+    clock.start();
+    QList<Request> requests;
+    const QRegularExpression walkPath(QStringLiteral("^/walk/([a-c])/(\\d+)$"));
+    const QRegularExpression shownPath(QStringLiteral("^/shown/([a-c])/(\\d+)$"));
+    // The pages shown, as their windows report them.
+    connect(&server, &LoopbackHttpServer::requestReceived, this, [&](const QString &path) {
+        const QRegularExpressionMatch match = shownPath.match(path);
+        if (match.hasMatch())
+            requests.append({clock.elapsed(), match.captured(1).at(0).toLatin1(), match.captured(2).toInt()});
+    });
+    const QByteArray first = server.url(QStringLiteral("/walk/a/0")).toString().toLatin1();
+    QVERIFY(drives.writeFile(QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf"),
+                             "{\\rtf1\\ansi " + first + "\\par}"));
+    const SessionFolder folder(drives.stateHome() + QStringLiteral("/pellisto"));
+
+    auto program = std::make_unique<QProcess>();
+    start(*program, drives,
+          {server.url(QStringLiteral("/walk/b/0")).toString(), server.url(QStringLiteral("/walk/c/0")).toString()});
+    for (int kill = 0; kill < Kills; ++kill) {
+        const int startedAt = int(requests.size());
+        const int victimPage = QRandomGenerator::global()->bounded(6, 30);
+        QTRY_VERIFY_WITH_TIMEOUT(requests.size() >= startedAt + victimPage, 60000);
+        program->kill();
+        const qint64 killedAt = clock.elapsed();
+        QVERIFY(program->waitForFinished());
+
+        // What each walker had shown two seconds before the kill.
+        QHash<char, int> shownBefore;
+        for (const Request &request : std::as_const(requests)) {
+            if (request.at <= killedAt - 2000)
+                shownBefore[request.walker] = request.step;
+        }
+        const SessionFolder::Reading reading = folder.read();
+        if (shownBefore.isEmpty() && !reading.session)
+            continue; // killed too soon for anything to be kept: the next start is as usual
+        QVERIFY2(reading.session, qPrintable(reading.problem));
+        QVERIFY(!reading.fromPrevious);
+        QVERIFY(!reading.session->cleanExit);
+        QCOMPARE(reading.session->windows.size(), walkers.size());
+        QHash<char, int> saved;
+        for (const SessionFile::Window &window : reading.session->windows) {
+            const QRegularExpressionMatch match = walkPath.match(QUrl(window.address).path());
+            QVERIFY2(match.hasMatch(), qPrintable(window.address));
+            QVERIFY(!window.history.isEmpty());
+            saved[match.captured(1).at(0).toLatin1()] = match.captured(2).toInt();
+        }
+        for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
+            QVERIFY2(saved.value(it.key(), -1) >= it.value(),
+                     qPrintable(QStringLiteral("kill %1 after %2 pages: window %3 kept step %4, showed %5 two seconds before")
+                                    .arg(kill + 1).arg(victimPage).arg(QLatin1Char(it.key()))
+                                    .arg(saved.value(it.key(), -1)).arg(it.value())));
+        }
+
+        // The next start shows each window where it was kept, and no start page.
+        const int restartedAt = int(requests.size());
+        program = std::make_unique<QProcess>();
+        start(*program, drives);
+        for (auto it = saved.cbegin(); it != saved.cend(); ++it) {
+            const char walker = it.key();
+            const int step = it.value();
+            QTRY_VERIFY_WITH_TIMEOUT(std::any_of(requests.cbegin() + restartedAt, requests.cend(),
+                                                 [&](const Request &r) { return r.walker == walker && r.step == step; }),
+                                     60000);
+        }
+        QVERIFY(std::none_of(requests.cbegin() + restartedAt, requests.cend(), [&](const Request &r) {
+            return r.step == 0 && saved.value(r.walker) != 0;
+        }));
+    }
+    program->kill();
+    program->waitForFinished();
 }
 
 QTEST_MAIN(TestProgram)

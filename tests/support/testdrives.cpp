@@ -26,6 +26,13 @@ TestDrives::TestDrives()
     QDir(m_dir.path()).mkpath(QStringLiteral("xdg"));
     qputenv("PELLISTO_DRIVES", root().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/xdg")).toLocal8Bit());
+    // The program's session and settings stay apart from the user's as well.
+    for (const char *name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
+        m_oldFolders.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
+        const QString folder = m_dir.path() + QStringLiteral("/") + QString::fromLatin1(name).toLower();
+        QDir().mkpath(folder);
+        qputenv(name, folder.toLocal8Bit());
+    }
 }
 
 TestDrives::~TestDrives()
@@ -38,7 +45,17 @@ TestDrives::~TestDrives()
         qputenv("XDG_DATA_HOME", m_oldXdgDataHome);
     else
         qunsetenv("XDG_DATA_HOME");
+    for (const OldVariable &old : std::as_const(m_oldFolders)) {
+        if (old.wasSet)
+            qputenv(old.name, old.value);
+        else
+            qunsetenv(old.name);
+    }
 }
+
+QString TestDrives::stateHome() const { return m_dir.path() + QStringLiteral("/xdg_state_home"); }
+
+QString TestDrives::configHome() const { return m_dir.path() + QStringLiteral("/xdg_config_home"); }
 
 QString TestDrives::root() const { return m_dir.path() + QStringLiteral("/drives"); }
 

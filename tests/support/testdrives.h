@@ -1,10 +1,12 @@
 #pragma once
 
+#include <QList>
 #include <QString>
 #include <QTemporaryDir>
 
-// A private drives folder for one test: PELLISTO_DRIVES and XDG_DATA_HOME point into a
-// temporary folder while the object lives, so no test touches the user's files.
+// A private drives folder for one test: PELLISTO_DRIVES, XDG_DATA_HOME, XDG_STATE_HOME
+// and XDG_CONFIG_HOME point into a temporary folder while the object lives, so no test
+// touches the user's files.
 class TestDrives
 {
 public:
@@ -13,6 +15,8 @@ public:
 
     bool isValid() const { return m_dir.isValid(); }
     QString root() const;                     // the drives root
+    QString stateHome() const;                // XDG_STATE_HOME (the session)
+    QString configHome() const;               // XDG_CONFIG_HOME (the settings)
     // Host path of a Windows path such as "C:\Program Files\..." below root().
     QString hostPath(const QString &windowsPath) const;
     // Writes a file (creating its folders) at a Windows or host path; false on failure.
@@ -26,4 +30,11 @@ private:
     QByteArray m_oldXdgDataHome;
     bool m_hadDrives = false;
     bool m_hadXdgDataHome = false;
+    struct OldVariable
+    {
+        const char *name;
+        bool wasSet;
+        QByteArray value;
+    };
+    QList<OldVariable> m_oldFolders;
 };

@@ -10,6 +10,8 @@
 #include "enginezoom.h"
 #include "pagezoom.h"
 
+#include <QDataStream>
+#include <QIODevice>
 #include <QDesktopServices>
 #include <QShortcut>
 #include <QTimer>
@@ -52,7 +54,10 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     m_momentaryStatus->setInterval(MomentMs);
     connect(m_momentaryStatus, &QTimer::timeout, this, &EngineWebBrowser::restoreStatus);
     connect(m_zoom, &EngineZoom::changed, this,
-            [this](double factor) { showStatusForAMoment(PageZoom::statusText(factor)); });
+            [this](double factor) {
+                showStatusForAMoment(PageZoom::statusText(factor));
+                emit zoomChanged(factor);
+            });
 
     connect(m_page, &QWebEnginePage::loadStarted, this, &EngineWebBrowser::loadStarted);
     connect(m_page, &QWebEnginePage::loadProgress, this, &EngineWebBrowser::loadProgress);
@@ -88,6 +93,7 @@ bool EngineWebBrowser::Navigate(const QString &address)
     }
     m_requested = true;
     m_endedUrl.clear();
+    m_processEnded = false;
     m_page->load(target.url);
     return true;
 }
@@ -98,6 +104,7 @@ bool EngineWebBrowser::GoBack()
         return false;
     m_requested = true;
     m_endedUrl.clear();
+    m_processEnded = false;
     m_page->triggerAction(QWebEnginePage::Back);
     return true;
 }
@@ -108,20 +115,25 @@ bool EngineWebBrowser::GoForward()
         return false;
     m_requested = true;
     m_endedUrl.clear();
+    m_processEnded = false;
     m_page->triggerAction(QWebEnginePage::Forward);
     return true;
 }
 
 bool EngineWebBrowser::Refresh()
 {
+    // A reload would show the error page again, not the page it stands for; a held
+    // address has no page yet.
+    if (!m_endedUrl.isEmpty()) {
+        m_requested = true;
+        m_processEnded = false;
+        m_page->load(std::exchange(m_endedUrl, QUrl()));
+        return true;
+    }
     if (m_page->url().isEmpty())
         return false;
     m_requested = true;
-    // A reload would show the error page again, not the page it stands for.
-    if (!m_endedUrl.isEmpty())
-        m_page->load(std::exchange(m_endedUrl, QUrl()));
-    else
-        m_page->triggerAction(QWebEnginePage::Reload);
+    m_page->triggerAction(QWebEnginePage::Reload);
     return true;
 }
 
@@ -179,6 +191,45 @@ bool EngineWebBrowser::Busy() const
 }
 
 double EngineWebBrowser::zoomFactor() const { return m_zoom->factor(); }
+
+QByteArray EngineWebBrowser::historyState() const
+{
+    QByteArray state;
+    QDataStream out(&state, QIODevice::WriteOnly);
+    out << *m_page->history();
+    return state;
+}
+
+bool EngineWebBrowser::restoreHistory(const QByteArray &state)
+{
+    if (state.isEmpty())
+        return false;
+    QDataStream in(state);
+    m_requested = true;
+    m_endedUrl.clear();
+    m_processEnded = false;
+    // The engine loads the history's current entry.
+    in >> *m_page->history();
+    if (in.status() != QDataStream::Ok) {
+        m_requested = false;
+        return false;
+    }
+    return true;
+}
+
+void EngineWebBrowser::restoreZoom(double factor) { m_zoom->restore(factor); }
+
+bool EngineWebBrowser::holdAddress(const QString &address)
+{
+    const EngineAddress::Target target = EngineAddress::resolve(address);
+    if (target.kind != EngineAddress::Kind::Page)
+        return false;
+    m_endedUrl = target.url;
+    m_processEnded = true;
+    return true;
+}
+
+bool EngineWebBrowser::pageEnded() const { return m_processEnded; }
 
 void EngineWebBrowser::newWindowRequested(QWebEngineNewWindowRequest &request)
 {
@@ -288,7 +339,9 @@ void EngineWebBrowser::pageProcessEnded(QWebEnginePage::RenderProcessTermination
     m_requested = true;
     QTimer::singleShot(0, this, [this, address, status, exitCode] {
         m_endedUrl = address;
+        m_processEnded = true;
         m_page->setHtml(EngineErrorPage::processEnded(address, status, exitCode), address);
+        emit PageProcessEnded();
     });
 }
 

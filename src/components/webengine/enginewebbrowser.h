@@ -49,6 +49,11 @@ public:
     QString LocationURL() const override;
     bool Busy() const override;
     double zoomFactor() const override;
+    QByteArray historyState() const override;
+    bool restoreHistory(const QByteArray &state) override;
+    void restoreZoom(double factor) override;
+    bool holdAddress(const QString &address) override;
+    bool pageEnded() const override;
 
 private:
     void newWindowRequested(QWebEngineNewWindowRequest &request);
@@ -85,8 +90,11 @@ private:
     QString m_loadStatus;   // shown when the pointer leaves a link
     QString m_hoveredLink;  // empty while the pointer is on no link
     QString m_statusText;   // last status text sent
-    // The address whose page process ended, while its error page is shown.
+    // The address whose page process ended, while its error page is shown; or the
+    // address a window brought back holds without loading it.
     QUrl m_endedUrl;
+    // The error page of an ended page process is shown (not a held address).
+    bool m_processEnded = false;
     // Downloads this window started that are still running.
     QList<QPointer<EngineDownload>> m_downloads;
 };

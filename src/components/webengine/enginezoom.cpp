@@ -48,6 +48,12 @@ void EngineZoom::zoomOut() { setFactor(PageZoom::smaller(m_factor)); }
 
 void EngineZoom::reset() { setFactor(PageZoom::Normal); }
 
+void EngineZoom::restore(double factor)
+{
+    m_factor = qBound(PageZoom::Minimum, factor, PageZoom::Maximum);
+    apply();
+}
+
 void EngineZoom::setFactor(double factor)
 {
     m_factor = factor;

@@ -18,6 +18,8 @@ public:
     void zoomIn();
     void zoomOut();
     void reset();
+    // A factor kept from before (a window brought back): set without telling the user.
+    void restore(double factor);
 
 signals:
     // The user changed the zoom.

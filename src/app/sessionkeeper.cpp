@@ -1,0 +1,207 @@
+#include "sessionkeeper.h"
+
+#include "frmmain.h"
+#include "mdiworkspace.h"
+
+#include "browser/frmbrowser.h"
+#include "components/webbrowser.h"
+#include "platform/sessionwriter.h"
+
+#include <QChildEvent>
+#include <QComboBox>
+#include <QEvent>
+#include <QMdiSubWindow>
+#include <QTimer>
+
+SessionKeeper::SessionKeeper(SessionWriter &writer, QObject *parent)
+    : QObject(parent), m_writer(writer), m_timer(new QTimer(this))
+{
+    m_timer->setSingleShot(true);
+    m_timer->setInterval(SaveDelayMs);
+    connect(m_timer, &QTimer::timeout, this, &SessionKeeper::saveNow);
+}
+
+SessionKeeper::~SessionKeeper()
+{
+    if (m_frame) {
+        m_frame->removeEventFilter(this);
+        m_frame->mdiArea()->viewport()->removeEventFilter(this);
+    }
+    for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
+        if (it->browser)
+            it.key()->removeEventFilter(this);
+    }
+}
+
+void SessionKeeper::attach(frmMain &frame)
+{
+    m_frame = &frame;
+    m_attached = true;
+    frame.installEventFilter(this);
+    MdiWorkspace *area = frame.mdiArea();
+    // A new child window is a child of the area's viewport.
+    area->viewport()->installEventFilter(this);
+    connect(area, &QMdiArea::subWindowActivated, this, [this](QMdiSubWindow *window) {
+        if (window && m_windows.contains(window) && window != m_lastActive) {
+            m_lastActive = window;
+            saveSoon();
+        }
+    });
+    const QList<QMdiSubWindow *> open = area->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *window : open)
+        follow(window);
+}
+
+void SessionKeeper::follow(QMdiSubWindow *subWindow)
+{
+    auto *browser = qobject_cast<frmBrowser *>(subWindow->widget());
+    if (!browser || m_windows.contains(subWindow))
+        return;
+    Tracked &tracked = m_windows[subWindow];
+    tracked.browser = browser;
+    subWindow->installEventFilter(this);
+    connect(subWindow, &QObject::destroyed, this, [this, subWindow] {
+        m_windows.remove(subWindow);
+        saveSoon();
+    });
+    if (WebBrowser *component = browser->brwWebBrowser) {
+        auto pageChanged = [this, subWindow] {
+            auto found = m_windows.find(subWindow);
+            if (found != m_windows.end())
+                found->historyStale = true;
+            saveSoon();
+        };
+        connect(component, &WebBrowser::NavigateComplete2, this, pageChanged);
+        connect(component, &WebBrowser::zoomChanged, this, &SessionKeeper::saveSoon);
+        connect(component, &WebBrowser::PageProcessEnded, this, [this, pageChanged] {
+            pageChanged();
+            saveNow();
+        });
+    }
+    if (!m_lastActive || m_frame->mdiArea()->currentSubWindow() == subWindow)
+        m_lastActive = subWindow;
+    saveSoon();
+}
+
+bool SessionKeeper::eventFilter(QObject *watched, QEvent *event)
+{
+    if (m_frame && watched == m_frame->mdiArea()->viewport()) {
+        // Polished when first shown: ChildAdded comes while the window is still being made.
+        if (event->type() == QEvent::ChildPolished) {
+            if (auto *window = qobject_cast<QMdiSubWindow *>(static_cast<QChildEvent *>(event)->child()))
+                follow(window);
+        }
+        return false;
+    }
+    if (watched == m_frame) {
+        // The frame closes its windows before it ends the program; what it ends with is
+        // what was open before that.
+        if (event->type() == QEvent::Close && !m_closing) {
+            m_closing = capture();
+            // A close that was refused leaves the frame open: follow the windows again.
+            QTimer::singleShot(0, this, [this] {
+                if (m_frame && m_frame->isVisible())
+                    m_closing.reset();
+            });
+        }
+        return false;
+    }
+    auto *subWindow = qobject_cast<QMdiSubWindow *>(watched);
+    auto found = m_windows.find(subWindow);
+    if (!subWindow || found == m_windows.end())
+        return false;
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        // Kept for the time the window is maximised or minimised: where it goes back to.
+        if (!subWindow->isMaximized() && !subWindow->isMinimized() && !subWindow->isHidden()
+            && found->normalGeometry != subWindow->geometry()) {
+            found->normalGeometry = subWindow->geometry();
+            saveSoon();
+        }
+        break;
+    case QEvent::WindowStateChange:
+        saveSoon();
+        break;
+    default:
+        break;
+    }
+    return false;
+}
+
+void SessionKeeper::saveSoon()
+{
+    if (!m_closing && !m_timer->isActive())
+        m_timer->start();
+}
+
+SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked &tracked)
+{
+    SessionFile::Window state;
+    frmBrowser *browser = tracked.browser;
+    state.addressText = browser->cboAddress->currentText();
+    for (int i = 0; i < browser->cboAddress->count(); ++i)
+        state.addressList.append(browser->cboAddress->itemText(i));
+    state.maximized = subWindow->isMaximized();
+    state.minimized = subWindow->isMinimized();
+    state.normalGeometry = !state.maximized && !state.minimized && !subWindow->isHidden() ? subWindow->geometry()
+                                                                                         : tracked.normalGeometry;
+    if (WebBrowser *component = browser->brwWebBrowser) {
+        state.zoom = component->zoomFactor();
+        state.pageCrashed = component->pageEnded();
+        state.address = component->LocationURL();
+        // The notice of an ended page is no history to bring back.
+        if (state.pageCrashed) {
+            tracked.history.clear();
+        } else if (tracked.historyStale) {
+            tracked.history = component->historyState();
+            tracked.historyStale = false;
+        }
+        state.history = tracked.history;
+    }
+    if (state.address.isEmpty())
+        state.address = state.addressText;
+    return state;
+}
+
+SessionFile::Session SessionKeeper::capture()
+{
+    if (m_closing)
+        return *m_closing;
+    SessionFile::Session session;
+    if (!m_frame)
+        return session;
+    const QList<QMdiSubWindow *> open = m_frame->mdiArea()->subWindowList(QMdiArea::CreationOrder);
+    for (QMdiSubWindow *subWindow : open) {
+        auto found = m_windows.find(subWindow);
+        if (found == m_windows.end() || !found->browser)
+            continue;
+        if (subWindow == m_lastActive)
+            session.active = int(session.windows.size());
+        session.windows.append(windowState(subWindow, *found));
+    }
+    return session;
+}
+
+void SessionKeeper::saveNow()
+{
+    m_timer->stop();
+    SessionFile::Session session = capture();
+    if (m_written && *m_written == session)
+        return;
+    m_written = session;
+    m_writer.post(session);
+}
+
+void SessionKeeper::finish()
+{
+    m_timer->stop();
+    // Ended before the frame opened: the last session stays as it was.
+    if (!m_attached)
+        return;
+    SessionFile::Session session = capture();
+    session.cleanExit = true;
+    m_written = session;
+    m_writer.post(session);
+    m_writer.waitForDone();
+}

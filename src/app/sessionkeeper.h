@@ -1,0 +1,71 @@
+#pragma once
+
+#include "platform/sessionfile.h"
+
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+
+#include <optional>
+
+class QMdiSubWindow;
+class QTimer;
+class SessionWriter;
+class frmBrowser;
+class frmMain;
+
+// Keeps the session of the frame's browser windows on disk as they change: each change
+// (a page, a zoom, a place, the active window, a window opened or closed) is written
+// within SaveDelayMs: captured here, encoded and written on the writer's thread; nothing
+// is written while nothing changes.
+// A page whose renderer ended is written at once, so that it never comes back loading.
+// The help window and the tool windows are not kept.
+class SessionKeeper : public QObject
+{
+    Q_OBJECT
+public:
+    // Well inside two seconds, with time left for the write itself.
+    static constexpr int SaveDelayMs = 1000;
+
+    explicit SessionKeeper(SessionWriter &writer, QObject *parent = nullptr);
+    ~SessionKeeper() override;
+
+    // Follows the frame's windows from now on: those open and those opened later.
+    void attach(frmMain &frame);
+    // The windows as they are now (or as they were when the frame began to close).
+    SessionFile::Session capture();
+    // The program ends normally: the session is written with the clean-exit mark, and
+    // this returns once it is on disk.
+    void finish();
+    // Writes the session now when it differs from the one last written.
+    void saveNow();
+    // The save that waits for the delay, if any (tests wait for it to run out).
+    QTimer *saveTimer() const { return m_timer; }
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Tracked
+    {
+        QPointer<frmBrowser> browser;
+        QRect normalGeometry;
+        QByteArray history;
+        bool historyStale = true;
+    };
+    void follow(QMdiSubWindow *subWindow);
+    void saveSoon();
+    SessionFile::Window windowState(QMdiSubWindow *subWindow, Tracked &tracked);
+
+    SessionWriter &m_writer;
+    QPointer<frmMain> m_frame;
+    QTimer *m_timer;
+    QHash<QMdiSubWindow *, Tracked> m_windows;
+    QPointer<QMdiSubWindow> m_lastActive;
+    // The session last handed to the writer.
+    std::optional<SessionFile::Session> m_written;
+    bool m_attached = false;
+    // Taken when the frame begins to close, before its windows do.
+    std::optional<SessionFile::Session> m_closing;
+};

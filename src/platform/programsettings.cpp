@@ -1,0 +1,78 @@
+#include "programsettings.h"
+
+#include "atomicfile.h"
+#include "wholefile.h"
+
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonParseError>
+
+#include <cstdio>
+
+namespace {
+// A settings file is a few hundred bytes; a larger one is not ours.
+constexpr qint64 MaximumSize = 1024 * 1024;
+constexpr int Version = 1;
+const QString VersionKey = QStringLiteral("version");
+const QString ValuesKey = QStringLiteral("settings");
+
+void complain(const QString &path, const QString &why)
+{
+    std::fprintf(stderr, "pellisto: settings file %s ignored: %s\n", qPrintable(path), qPrintable(why));
+}
+} // namespace
+
+ProgramSettings::ProgramSettings(const QString &filePath) : m_filePath(filePath)
+{
+    if (!QFileInfo::exists(m_filePath))
+        return;
+    const std::optional<QByteArray> bytes = WholeFile::read(m_filePath, MaximumSize);
+    if (!bytes) {
+        complain(m_filePath, QStringLiteral("it cannot be read or is too large"));
+        return;
+    }
+    QJsonParseError error{};
+    const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
+    if (error.error != QJsonParseError::NoError || !document.isObject()) {
+        complain(m_filePath, QStringLiteral("it is not a settings file"));
+        return;
+    }
+    const QJsonObject root = document.object();
+    if (root.value(VersionKey).toInt(0) > Version) {
+        complain(m_filePath, QStringLiteral("it was written by a newer version"));
+        return;
+    }
+    m_values = root.value(ValuesKey).toObject();
+}
+
+QString ProgramSettings::defaultFilePath()
+{
+    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
+    if (config.isEmpty() || QDir::isRelativePath(config))
+        config = QDir::homePath() + QStringLiteral("/.config");
+    return config + QStringLiteral("/pellisto/settings.json");
+}
+
+bool ProgramSettings::boolValue(const QString &key, bool fallback) const
+{
+    const QJsonValue stored = m_values.value(key);
+    return stored.isBool() ? stored.toBool() : fallback;
+}
+
+QVariant ProgramSettings::value(const QString &key, const QVariant &fallback) const
+{
+    return m_values.contains(key) ? m_values.value(key).toVariant() : fallback;
+}
+
+QString ProgramSettings::setValue(const QString &key, const QVariant &value)
+{
+    m_values.insert(key, QJsonValue::fromVariant(value));
+    const QString folder = QFileInfo(m_filePath).absolutePath();
+    if (!QDir().mkpath(folder))
+        return QStringLiteral("The folder %1 could not be made").arg(folder);
+    QJsonObject root;
+    root.insert(VersionKey, Version);
+    root.insert(ValuesKey, m_values);
+    return AtomicFile::write(m_filePath, QJsonDocument(root).toJson());
+}

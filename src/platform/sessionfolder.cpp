@@ -1,0 +1,85 @@
+#include "sessionfolder.h"
+
+#include "atomicfile.h"
+#include "wholefile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <cstdio>
+
+namespace {
+struct FileReading
+{
+    std::optional<SessionFile::Session> session;
+    QString problem;
+    bool missing = false;
+};
+
+FileReading readFile(const QString &path)
+{
+    const QFileInfo info(path);
+    if (!info.exists())
+        return {std::nullopt, {}, true};
+    if (info.size() > SessionFile::MaximumSize)
+        return {std::nullopt, QStringLiteral("the session file is too large"), false};
+    const std::optional<QByteArray> bytes = WholeFile::read(path, SessionFile::MaximumSize);
+    if (!bytes)
+        return {std::nullopt, QStringLiteral("the session file could not be read"), false};
+    SessionFile::Decoded decoded = SessionFile::decode(*bytes);
+    return {std::move(decoded.session), decoded.problem, false};
+}
+} // namespace
+
+SessionFolder::SessionFolder(const QString &path) : m_path(path) {}
+
+QString SessionFolder::defaultPath()
+{
+    QString state = qEnvironmentVariable("XDG_STATE_HOME");
+    // The base directory specification: a relative path there is to be ignored.
+    if (state.isEmpty() || QDir::isRelativePath(state))
+        state = QDir::homePath() + QStringLiteral("/.local/state");
+    return state + QStringLiteral("/pellisto");
+}
+
+QString SessionFolder::currentFile() const { return m_path + QStringLiteral("/session.dat"); }
+
+QString SessionFolder::previousFile(int age) const
+{
+    return m_path + QStringLiteral("/session-%1.dat").arg(age);
+}
+
+SessionFolder::Reading SessionFolder::read() const
+{
+    FileReading current = readFile(currentFile());
+    if (current.session)
+        return {std::move(current.session), {}, false};
+    // A missing current file with a previous one: the run before ended between moving
+    // the copies back and writing its own (a full disk); that one is the last good one.
+    FileReading previous = readFile(previousFile(1));
+    return {std::move(previous.session), current.problem, true};
+}
+
+QString SessionFolder::write(const QByteArray &content)
+{
+    if (!QDir().mkpath(m_path))
+        return QStringLiteral("The folder %1 could not be made").arg(m_path);
+    if (m_rotated)
+        return AtomicFile::write(currentFile(), content);
+    // The new session goes to disk first: a full disk leaves every copy as it was.
+    const QString next = m_path + QStringLiteral("/session-next.dat");
+    const QString failure = AtomicFile::write(next, content);
+    if (!failure.isEmpty())
+        return failure;
+    // rename() replaces its target in one step.
+    const QByteArray current = QFile::encodeName(currentFile());
+    if (QFileInfo::exists(currentFile())) {
+        std::rename(QFile::encodeName(previousFile(1)).constData(), QFile::encodeName(previousFile(2)).constData());
+        std::rename(current.constData(), QFile::encodeName(previousFile(1)).constData());
+    }
+    if (std::rename(QFile::encodeName(next).constData(), current.constData()) != 0)
+        return QStringLiteral("The session file could not be put in place");
+    m_rotated = true;
+    return {};
+}
