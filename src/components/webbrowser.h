@@ -58,6 +58,9 @@ public:
     // shown, or its address is held (holdAddress). Refresh and any navigation end it.
     virtual bool pageEnded() const { return false; }
 
+    // How a download of the component ended.
+    enum class DownloadOutcome { Saved, Failed, Cancelled };
+
 
 signals:
     void ProgressChange(qint32 Progress, qint32 ProgressMax);
@@ -75,4 +78,7 @@ signals:
     void zoomChanged(double factor);
     // The page's renderer ended abnormally (crash, kill); a notice of it is shown now.
     void PageProcessEnded();
+    // A download the page started has ended. path: where the file is (Saved) or was to
+    // go; message: what the status line said of its end ("Download of X failed: why").
+    void DownloadEnded(WebBrowser::DownloadOutcome outcome, const QString &path, const QString &message);
 };

@@ -9,6 +9,7 @@
 #include "enginesession.h"
 #include "enginezoom.h"
 #include "pagezoom.h"
+#include "platform/searchtemplate.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -16,6 +17,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
@@ -82,7 +84,7 @@ EngineWebBrowser::~EngineWebBrowser() = default;
 
 bool EngineWebBrowser::Navigate(const QString &address)
 {
-    const EngineAddress::Target target = EngineAddress::resolve(address);
+    const EngineAddress::Target target = EngineAddress::resolve(address, SearchTemplate::current());
     switch (target.kind) {
     case EngineAddress::Kind::Unusable:
         return false;
@@ -221,7 +223,7 @@ void EngineWebBrowser::restoreZoom(double factor) { m_zoom->restore(factor); }
 
 bool EngineWebBrowser::holdAddress(const QString &address)
 {
-    const EngineAddress::Target target = EngineAddress::resolve(address);
+    const EngineAddress::Target target = EngineAddress::resolve(address, SearchTemplate::current());
     if (target.kind != EngineAddress::Kind::Page)
         return false;
     m_endedUrl = target.url;
@@ -348,8 +350,15 @@ void EngineWebBrowser::pageProcessEnded(QWebEnginePage::RenderProcessTermination
 void EngineWebBrowser::followDownload(EngineDownload *download)
 {
     m_downloads.append(download);
-    connect(download, &EngineDownload::finished, this,
-            [this, download] { m_downloads.removeAll(download); });
+    connect(download, &EngineDownload::finished, this, [this, download](bool saved) {
+        m_downloads.removeAll(download);
+        // Its request is its parent; a cancel is the user's, an interruption a failure.
+        auto *request = qobject_cast<QWebEngineDownloadRequest *>(download->parent());
+        const bool cancelled = !saved && request && request->state() == QWebEngineDownloadRequest::DownloadCancelled;
+        emit DownloadEnded(saved ? DownloadOutcome::Saved
+                                 : cancelled ? DownloadOutcome::Cancelled : DownloadOutcome::Failed,
+                           download->path(), m_loadStatus);
+    });
     connect(download, &EngineDownload::statusChanged, this, [this](const QString &text) {
         // Also what the status line returns to when the pointer leaves a link.
         m_loadStatus = text;
