@@ -60,6 +60,7 @@ public:
 
     // How a download of the component ended.
     enum class DownloadOutcome { Saved, Failed, Cancelled };
+    Q_ENUM(DownloadOutcome)
 
 
 signals:

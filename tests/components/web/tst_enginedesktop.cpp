@@ -442,9 +442,13 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("end");   // "cancel": the engine's request; "stop": the window's Stop
     QTest::addColumn<QString>("status");
-    QTest::newRow("cancelled while running") << "/slow.bin" << "cancel" << "Download of big.bin cancelled";
-    QTest::newRow("the window's Stop while running") << "/slow.bin" << "stop" << "Download of big.bin cancelled";
-    QTest::newRow("connection lost") << "/cut.bin" << "" << "Download of big.bin failed: ";
+    QTest::addColumn<int>("outcome"); // WebBrowser::DownloadOutcome
+    const int cancelled = int(WebBrowser::DownloadOutcome::Cancelled);
+    QTest::newRow("cancelled while running") << "/slow.bin" << "cancel" << "Download of big.bin cancelled" << cancelled;
+    QTest::newRow("the window's Stop while running") << "/slow.bin" << "stop" << "Download of big.bin cancelled"
+                                                     << cancelled;
+    QTest::newRow("connection lost") << "/cut.bin" << "" << "Download of big.bin failed: "
+                                     << int(WebBrowser::DownloadOutcome::Failed);
 }
 
 void TestEngineDesktop::unfinishedDownloadLeavesNothing()
@@ -452,11 +456,13 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing()
     QFETCH(QString, path);
     QFETCH(QString, end);
     QFETCH(QString, status);
+    QFETCH(int, outcome);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString offered;
     ModalAnswerer answerer(savingAs(dir.filePath("big.bin"), &offered));
     DownloadSpy downloads;
+    QSignalSpy ended(m_browser.get(), &WebBrowser::DownloadEnded);
 
     QVERIFY(m_browser->Navigate(m_server.url(path).toString()));
     if (!end.isEmpty()) {
@@ -470,6 +476,11 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status " + status) == 1, LoadTimeout);
     QCOMPARE(m_events->events("progress").last(), QStringLiteral("progress 10000/10000"));
+    // Said once, with the status line's last words.
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(int(ended.first().at(0).value<WebBrowser::DownloadOutcome>()), outcome);
+    QCOMPARE(ended.first().at(1).toString(), dir.filePath("big.bin"));
+    QVERIFY(ended.first().at(2).toString().startsWith(status));
     QTRY_VERIFY2_WITH_TIMEOUT(QDir(dir.path()).isEmpty(),
                               qPrintable(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(" | ")),
                               LoadTimeout);
@@ -499,6 +510,7 @@ void TestEngineDesktop::downloadBesideExistingFile()
     QString offered;
     ModalAnswerer answerer(savingAs(target, &offered));
     DownloadSpy downloads;
+    QSignalSpy ended(m_browser.get(), &WebBrowser::DownloadEnded);
 
     QVERIFY(m_browser->Navigate(m_server.url("/slow.bin").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status Downloading") > 0, LoadTimeout);
@@ -517,6 +529,11 @@ void TestEngineDesktop::downloadBesideExistingFile()
                  (QStringList{"big (1).bin", "big.bin"}));
     }
     QVERIFY(m_events->events("status").last().startsWith("status Downloaded big.bin to " + saved + " ("));
+    // Where the file went in the end.
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(0).value<WebBrowser::DownloadOutcome>(), WebBrowser::DownloadOutcome::Saved);
+    QCOMPARE(ended.first().at(1).toString(), saved);
+    QCOMPARE("status " + ended.first().at(2).toString(), m_events->events("status").last());
 }
 
 void TestEngineDesktop::printWithoutDialogWritesPdf()
