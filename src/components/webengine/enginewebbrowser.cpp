@@ -49,6 +49,11 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     print->setContext(Qt::WidgetWithChildrenShortcut);
     connect(print, &QShortcut::activated, m_printer, &EnginePrinter::printWithDialog);
     connect(m_view, &QWebEngineView::printRequested, m_printer, &EnginePrinter::printWithDialog);
+    // The end of a print stays on the status line, as the end of a download does.
+    connect(m_printer, &EnginePrinter::reported, this, [this](const QString &text) {
+        m_loadStatus = text;
+        showStatus(text);
+    });
 
     m_zoom = new EngineZoom(m_view);
     m_momentaryStatus = new QTimer(this);

@@ -7,10 +7,15 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPdfDocument>
 #include <QPrinterInfo>
 #include <QSslCertificate>
 #include <QSslKey>
@@ -178,6 +183,7 @@ private slots:
     void printWithoutDialogWritesPdf();
     void printShortcutWritesPdf();
     void printWithoutPrinterFails();
+    void printToFileWritesTheEnginesPdf();
 
 private:
     LoopbackHttpServer m_server;
@@ -556,6 +562,7 @@ void TestEngineDesktop::printWithoutDialogWritesPdf()
     QVERIFY(file.read(5).startsWith("%PDF-"));
     QVERIFY(file.size() > 1000);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"printed.pdf"});
+    QTRY_COMPARE(m_events->events("status").last(), QStringLiteral("status Printed 1 page to printed.pdf"));
 }
 
 void TestEngineDesktop::printShortcutWritesPdf()
@@ -588,6 +595,65 @@ void TestEngineDesktop::printWithoutPrinterFails()
     QVERIFY(m_browser->Navigate(m_server.url("/a").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
     QVERIFY(!m_browser->ExecWB(6, 2));
+}
+
+// The print dialog's "Print to File (PDF)": the engine's PDF of the page, its text text,
+// and a line on the status line at the end.
+void TestEngineDesktop::printToFileWritesTheEnginesPdf()
+{
+    const QString pdfToText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdfToText.isEmpty(), "pdftotext (Debian package poppler-utils) is needed to read the PDF");
+    qunsetenv("PELLISTO_PRINT_TO_PDF");
+    QByteArray body;
+    for (int i = 0; i < 90; ++i)
+        body += "<p>Paragraph " + QByteArray::number(i) + " of the article that Pellisto prints.</p>";
+    m_server.setPage("/article", "<html><head><title>Article</title></head><body>" + body + "</body></html>");
+    QVERIFY(m_browser->Navigate(m_server.url("/article").toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("print.pdf");
+    bool chosen = false;
+    ModalAnswerer answerer([&](QWidget *dialog, int) {
+        auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printDialog || !printers || !fileName) {
+            dialog->close();
+            return;
+        }
+        const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
+        printers->setCurrentIndex(toFile);
+        fileName->setText(pdf);
+        chosen = toFile >= 0;
+        printDialog->accept();
+    });
+
+    m_browser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
+    QVERIFY(m_browser->SetFocus());
+    QTRY_VERIFY(QApplication::focusWidget() && m_browser->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(m_events->events("status").last().startsWith("status Print"), PrintTimeout);
+    QVERIFY(chosen);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"print.pdf"});
+
+    QProcess reader;
+    reader.start(pdfToText, {pdf, QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished());
+    QCOMPARE(reader.exitCode(), 0);
+    const QByteArray text = reader.readAllStandardOutput().simplified();
+    QVERIFY2(text.contains("Paragraph 0 of the article that Pellisto prints.")
+                     && text.contains("Paragraph 89 of the article that Pellisto prints."),
+             text.constData());
+    // Text, not pictures of pages: a few kilobytes a page.
+    const qint64 size = QFileInfo(pdf).size();
+    QVERIFY2(size < 200 * 1024, qPrintable(QString::number(size)));
+    QPdfDocument written;
+    QCOMPARE(written.load(pdf), QPdfDocument::Error::None);
+    QVERIFY(written.pageCount() > 1);
+    QCOMPARE(m_events->events("status").last(),
+             QStringLiteral("status Printed %1 pages to print.pdf").arg(written.pageCount()));
 }
 
 int main(int argc, char **argv)
