@@ -1,5 +1,5 @@
 """A desktop of its own for a test: an X server, a window manager, a D-Bus session bus with
-the accessibility bus switched on as a screen reader switches it on. Everything it starts
+the accessibility bus switched on as a screen reader switches it on (or off: no screen reader). Everything it starts
 runs in process groups of its own and is ended by stop()."""
 
 import os
@@ -10,7 +10,7 @@ import tempfile
 
 
 class DesktopStack:
-    def __init__(self):
+    def __init__(self, screen_reader=True):
         self.folder = tempfile.mkdtemp(prefix="pellisto-desktop-")
         self._groups = []
         runtime = os.path.join(self.folder, "runtime")
@@ -47,9 +47,10 @@ class DesktopStack:
         # session bus on this call) tells programs that assistive technology listens.
         subprocess.run(["dbus-send", "--session", "--print-reply", "--dest=org.a11y.Bus",
                         "/org/a11y/bus", "org.freedesktop.DBus.Properties.Set",
-                        "string:org.a11y.Status", "string:IsEnabled", "variant:boolean:true"],
+                        "string:org.a11y.Status", "string:IsEnabled",
+                        "variant:boolean:%s" % ("true" if screen_reader else "false")],
                        check=True, stdout=subprocess.DEVNULL)
-        self._start(["openbox", "--sm-disable"])
+        self._start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL)
 
     def _start(self, command, **options):
         process = subprocess.Popen(command, start_new_session=True, stderr=subprocess.DEVNULL,
