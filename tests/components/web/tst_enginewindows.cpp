@@ -82,6 +82,7 @@ private:
     void loadLinks();
     // The components the host made for new windows, in order.
     std::vector<std::unique_ptr<WebBrowser>> m_opened;
+    int m_openedClosing = 0; // close requests of the components in m_opened
     LoopbackHttpServer m_server;
     std::unique_ptr<WebBrowser> m_browser;
     EventRecorder *m_events = nullptr;
@@ -121,6 +122,8 @@ void TestEngineWindows::init()
             return;
         m_opened.emplace_back(WebBrowserFactory::create(nullptr));
         target = m_opened.back().get();
+        // Counted from the start: a page may close its window as soon as it has loaded.
+        connect(target, &WebBrowser::WindowClosing, this, [this] { ++m_openedClosing; });
         target->resize(640, 480);
         target->show();
     });
@@ -129,6 +132,7 @@ void TestEngineWindows::init()
 void TestEngineWindows::cleanup()
 {
     m_opened.clear();
+    m_openedClosing = 0;
     m_browser.reset();
     m_events = nullptr;
 }
@@ -218,8 +222,7 @@ void TestEngineWindows::scriptOpenedPageClosesItsWindow()
     QSignalSpy firstClosing(m_browser.get(), &WebBrowser::WindowClosing);
     clickPage(m_browser.get(), block(2));
     QTRY_COMPARE_WITH_TIMEOUT(m_opened.size(), size_t(1), LoadTimeout);
-    QSignalSpy closing(m_opened.front().get(), &WebBrowser::WindowClosing);
-    QTRY_COMPARE_WITH_TIMEOUT(closing.size(), 1, LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(m_openedClosing, 1, LoadTimeout);
     QCOMPARE(m_opened.front()->LocationURL(), m_server.url("/closing").toString());
     QVERIFY(firstClosing.isEmpty());
     // The host closes it by deleting the component, the page with it.
