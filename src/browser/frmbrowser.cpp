@@ -3,9 +3,11 @@
 #include "addresscombobox.h"
 #include "browsertoolbar.h"
 #include "components/filenameholder.h"
+#include "downloadnotice.h"
 #include "imagelist.h"
 #include "mainframe.h"
 #include "pagecommands.h"
+#include "statusline.h"
 
 #include "components/accessiblerole.h"
 #include "components/richtextbox.h"
@@ -167,10 +169,10 @@ void frmBrowser::createControls()
 
     // Places inside the strip are measured from inside its border.
     const QPoint inside(Picture1->frameWidth(), Picture1->frameWidth());
-    Label6 = new QLabel(Picture1);
+    // Status texts come from pages (a hovered link): never read as markup. A text longer
+    // than the line ends in an ellipsis; its tooltip holds it whole.
+    Label6 = new StatusLine(Picture1);
     Label6->setObjectName(QStringLiteral("Label6"));
-    // Status texts come from pages (a hovered link): never read as markup.
-    Label6->setTextFormat(Qt::PlainText);
     // Its name stays its text, so that each new status text is announced.
     Label6->setAccessibleDescription(QStringLiteral("Status line"));
     AccessibleRole::set(Label6, QAccessible::StatusBar);
@@ -208,6 +210,15 @@ void frmBrowser::createControls()
         cboAddress->lineEdit()->selectAll();
     });
 
+    // Above the status strip, hidden until a download ends; the page gives it room.
+    m_downloadNotice = new DownloadNotice(this);
+    connect(m_downloadNotice, &DownloadNotice::shownChanged, this, [this] {
+        alignBoxes();
+        Form_Resize();
+    });
+    if (brwWebBrowser)
+        connect(brwWebBrowser, &WebBrowser::DownloadEnded, m_downloadNotice, &DownloadNotice::showOutcome);
+
     // Should a tiny window squeeze the rows together, the controls stay on top.
     picAddress->raise();
     Picture1->raise();
@@ -238,6 +249,11 @@ void frmBrowser::alignBoxes()
     picAddress->setGeometry(0, toolBarHeight, width(), Twips::toPixelsY(AddressRowHeight));
     const int stripHeight = Twips::toPixelsY(StatusStripHeight);
     Picture1->setGeometry(0, height() - stripHeight, width(), stripHeight);
+    if (m_downloadNotice && !m_downloadNotice->isHidden()) {
+        const int noticeHeight = m_downloadNotice->noticeHeight();
+        m_downloadNotice->setGeometry(0, Picture1->y() - noticeHeight, width(), noticeHeight);
+        m_downloadNotice->raise();
+    }
 }
 
 void frmBrowser::Form_Load(StartPage startPage)
@@ -315,7 +331,8 @@ void frmBrowser::Form_Resize()
     const float browserWidth = scaleWidth - 65.0f;
     if (browserWidth >= 0.0f)
         browser.setWidth(Twips::toPixelsX(browserWidth));
-    const int browserHeight = Picture1->y() - browser.top();
+    const int bottom = m_downloadNotice && !m_downloadNotice->isHidden() ? m_downloadNotice->y() : Picture1->y();
+    const int browserHeight = bottom - browser.top();
     if (browserHeight >= 0)
         browser.setHeight(browserHeight);
     brwWebBrowser->setGeometry(browser);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class BrowserToolBar;
+class DownloadNotice;
 class FileNameHolder;
 class ImageList;
 class MainFrame;
@@ -109,6 +110,8 @@ private:
     void setCaption(const QString &caption);
 
     MainFrame *m_frame;
+    // Shown above the status strip when a download has ended.
+    DownloadNotice *m_downloadNotice = nullptr;
     // Set only while the address history is rewritten after a completed navigation;
     // a navigation request that finds it set does not start.
     bool m_navigationHold = false;
