@@ -47,7 +47,7 @@ bool ClosedWindows::reopen()
     session.windows.append(m_windows.takeFirst());
     session.active = 0;
     m_action->setEnabled(!m_windows.isEmpty());
-    return SessionRestorer::open(m_frame, session) == 1;
+    return SessionRestorer::open(m_frame, session, [] {}) == 1;
 }
 
 void ClosedWindows::placeItemLast()
