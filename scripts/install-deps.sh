@@ -9,6 +9,7 @@ libgl-dev libxcb-xkb-dev libxkbcommon-dev libbenchmark-dev
 xvfb xauth x11-utils openbox desktop-file-utils fonts-dejavu-core python3
 poppler-utils
 dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
+qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
 appstream qt6-wayland
 "
 

@@ -1,5 +1,6 @@
 #include "programsession.h"
 
+#include "closedwindows.h"
 #include "frmmain.h"
 #include "reopenwindowsitem.h"
 #include "sessionrestorer.h"
@@ -26,6 +27,7 @@ ProgramSession::ProgramSession(const QString &stateFolder, const QString &settin
 void ProgramSession::openFirstWindows(frmMain &frame)
 {
     m_keeper.attach(frame);
+    new ClosedWindows(frame, m_keeper);
     if (auto *options = frame.findChild<QMenu *>(QStringLiteral("mnuOptions"))) {
         auto *item = new ReopenWindowsItem(*options, m_settings);
         QObject::connect(item, &ReopenWindowsItem::notKept, &frame, [&frame](const QString &reason) {

@@ -61,7 +61,9 @@ void SessionKeeper::follow(QMdiSubWindow *subWindow)
     tracked.browser = browser;
     subWindow->installEventFilter(this);
     connect(subWindow, &QObject::destroyed, this, [this, subWindow] {
-        m_windows.remove(subWindow);
+        const std::optional<SessionFile::Window> closed = m_windows.take(subWindow).closing;
+        if (closed && !m_closing)
+            emit browserWindowClosed(*closed);
         saveSoon();
     });
     if (WebBrowser *component = browser->brwWebBrowser) {
@@ -122,6 +124,10 @@ bool SessionKeeper::eventFilter(QObject *watched, QEvent *event)
         break;
     case QEvent::WindowStateChange:
         saveSoon();
+        break;
+    case QEvent::Close:
+        if (found->browser)
+            found->closing = windowState(subWindow, *found);
         break;
     default:
         break;

@@ -46,6 +46,11 @@ public:
     // The save that waits for the delay, if any (tests wait for it to run out).
     QTimer *saveTimer() const { return m_timer; }
 
+signals:
+    // A followed browser window was closed by the user (not by the frame's closing), with
+    // its state as it was when its close began.
+    void browserWindowClosed(const SessionFile::Window &state);
+
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
@@ -56,6 +61,8 @@ private:
         QRect normalGeometry;
         QByteArray history;
         bool historyStale = true;
+        // Taken when a close begins, while the page and its history still exist.
+        std::optional<SessionFile::Window> closing;
     };
     void follow(QMdiSubWindow *subWindow);
     void saveSoon();

@@ -1,8 +1,14 @@
 #pragma once
 
 #include <QByteArray>
+#include <QList>
 #include <QString>
 #include <QWidget>
+
+#include <functional>
+
+class QAction;
+struct PageText;
 
 // The web browser component a browser window hosts. Operations report failure by their
 // return value; results of a navigation arrive later as signals, on the GUI thread.
@@ -58,6 +64,22 @@ public:
     // shown, or its address is held (holdAddress). Refresh and any navigation end it.
     virtual bool pageEnded() const { return false; }
 
+    // Reading aloud. The text to read is taken once when `first` is 0 (the selection, else
+    // the page's main text) and then handed out in parts of a bounded size from paragraph
+    // `first` on; answer runs later on the GUI thread, unless the component goes first.
+    // False when the component has no text to offer (nothing then follows).
+    virtual bool readableText(int first, std::function<void(const PageText &)> answer)
+    {
+        Q_UNUSED(first);
+        Q_UNUSED(answer);
+        return false;
+    }
+    // Items the page's own menu offers after its own when the user has selected text.
+    virtual void setSelectionMenuActions(const QList<QAction *> &actions) { Q_UNUSED(actions); }
+    // How a download of the component ended.
+    enum class DownloadOutcome { Saved, Failed, Cancelled };
+    Q_ENUM(DownloadOutcome)
+
 
 signals:
     void ProgressChange(qint32 Progress, qint32 ProgressMax);
@@ -75,4 +97,7 @@ signals:
     void zoomChanged(double factor);
     // The page's renderer ended abnormally (crash, kill); a notice of it is shown now.
     void PageProcessEnded();
+    // A download the page started has ended. path: where the file is (Saved) or was to
+    // go; message: what the status line said of its end ("Download of X failed: why").
+    void DownloadEnded(WebBrowser::DownloadOutcome outcome, const QString &path, const QString &message);
 };

@@ -25,25 +25,30 @@ void complain(const QString &path, const QString &why)
 
 ProgramSettings::ProgramSettings(const QString &filePath) : m_filePath(filePath)
 {
-    if (!QFileInfo::exists(m_filePath))
-        return;
-    const std::optional<QByteArray> bytes = WholeFile::read(m_filePath, MaximumSize);
+    m_values = readValues(m_filePath);
+}
+
+QJsonObject ProgramSettings::readValues(const QString &filePath)
+{
+    if (!QFileInfo::exists(filePath))
+        return {};
+    const std::optional<QByteArray> bytes = WholeFile::read(filePath, MaximumSize);
     if (!bytes) {
-        complain(m_filePath, QStringLiteral("it cannot be read or is too large"));
-        return;
+        complain(filePath, QStringLiteral("it cannot be read or is too large"));
+        return {};
     }
     QJsonParseError error{};
     const QJsonDocument document = QJsonDocument::fromJson(*bytes, &error);
     if (error.error != QJsonParseError::NoError || !document.isObject()) {
-        complain(m_filePath, QStringLiteral("it is not a settings file"));
-        return;
+        complain(filePath, QStringLiteral("it is not a settings file"));
+        return {};
     }
     const QJsonObject root = document.object();
     if (root.value(VersionKey).toInt(0) > Version) {
-        complain(m_filePath, QStringLiteral("it was written by a newer version"));
-        return;
+        complain(filePath, QStringLiteral("it was written by a newer version"));
+        return {};
     }
-    m_values = root.value(ValuesKey).toObject();
+    return root.value(ValuesKey).toObject();
 }
 
 QString ProgramSettings::defaultFilePath()
@@ -67,6 +72,11 @@ QVariant ProgramSettings::value(const QString &key, const QVariant &fallback) co
 
 QString ProgramSettings::setValue(const QString &key, const QVariant &value)
 {
+    // Other parts of the program keep their own settings in the same file: take what they
+    // wrote since this one was read, so that no part's write undoes another's.
+    const QJsonObject stored = readValues(m_filePath);
+    for (auto it = stored.begin(); it != stored.end(); ++it)
+        m_values.insert(it.key(), it.value());
     m_values.insert(key, QJsonValue::fromVariant(value));
     const QString folder = QFileInfo(m_filePath).absolutePath();
     if (!QDir().mkpath(folder))

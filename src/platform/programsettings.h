@@ -23,6 +23,8 @@ public:
     QString setValue(const QString &key, const QVariant &value);
 
 private:
+    static QJsonObject readValues(const QString &filePath);
+
     QString m_filePath;
     QJsonObject m_values;
 };

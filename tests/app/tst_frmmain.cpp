@@ -15,6 +15,7 @@
 #include "filedialoganswerer.h"
 #include "testdrives.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -86,6 +87,7 @@ private slots:
     void menuTree_data();
     void menuTree();
     void noItemHasShortcut();
+    void readAloudMenuAfterTheProgramsOwn();
     void statusBarFollowsLockKeys();
     void statusBarToggle();
     void closeWithNoChildDoesNothing();
@@ -111,6 +113,7 @@ private slots:
     void helpLinksDriveTheActiveBrowser();
     void helpWindowInTheFrame();
     void installFailureIsToldOnce();
+    void manyHandedOverAddressesAskFirst();
 
 private:
     QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -231,8 +234,9 @@ void TestFrmMain::menuTree()
 
     // The menu's place in the menu bar follows the table's row order.
     static const QStringList order = {"mnufile", "mnuOptions", "mnuWindow", "mnufavorites", "mnugo", "mnuhelp"};
+    // Menus of newer commands follow these.
     const QList<QAction *> bar = m_frame->menuBar()->actions();
-    QCOMPARE(bar.size(), order.size());
+    QVERIFY(bar.size() >= order.size());
     QMenu *found = bar.at(order.indexOf(menu))->menu();
     QVERIFY(found);
     QCOMPARE(found->objectName(), menu);
@@ -258,10 +262,12 @@ void TestFrmMain::noItemHasShortcut()
 {
     addChild(new QWidget)->showMaximized();
     int items = 0;
+    // The program's own menus; menus of newer commands give them the keys other browsers use.
+    static const QStringList own = {"mnufile", "mnuOptions", "mnuWindow", "mnufavorites", "mnugo", "mnuhelp"};
     for (QAction *top : m_frame->menuBar()->actions()) {
         QVERIFY(top->shortcut().isEmpty());
         QMenu *menu = top->menu();
-        if (!menu)
+        if (!menu || !own.contains(menu->objectName()))
             continue;
         emit menu->aboutToShow();
         for (QAction *action : menu->actions()) {
@@ -270,6 +276,41 @@ void TestFrmMain::noItemHasShortcut()
         }
     }
     QVERIFY(items > 30);
+}
+
+void TestFrmMain::readAloudMenuAfterTheProgramsOwn()
+{
+    const QList<QAction *> bar = m_frame->menuBar()->actions();
+    QMenu *menu = m_frame->menuBar()->findChild<QMenu *>(QStringLiteral("mnuReadAloudMenu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("Read &Aloud"));
+    QVERIFY(bar.indexOf(menu->menuAction()) >= 6);
+    const QStringList items = {"mnuReadAloud|&Read Aloud", "mnuReadAloudPause|&Pause",
+                               "mnuReadAloudStop|&Stop Reading", "-", "mnuReadAloudVoice|&Voice and Speed..."};
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i) == QLatin1String("-")) {
+            QVERIFY(actions.at(i)->isSeparator());
+            continue;
+        }
+        const QStringList parts = items.at(i).split(QLatin1Char('|'));
+        QCOMPARE(actions.at(i)->objectName(), parts.at(0));
+        QCOMPARE(actions.at(i)->text(), parts.at(1));
+    }
+    // The key other browsers use; Pause and Stop wait for a reading.
+    QCOMPARE(actions.at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_U));
+    QVERIFY(actions.at(0)->isEnabled());
+    QVERIFY(!actions.at(1)->isEnabled());
+    QVERIFY(!actions.at(2)->isEnabled());
+
+    // The active browser window's page offers Read Aloud on its menu for a selection.
+    m_frame->mnufilebrowser_Click();
+    auto *window = qobject_cast<frmBrowser *>(m_frame->ActiveForm());
+    QVERIFY(window);
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    QVERIFY(fake);
+    QTRY_COMPARE(fake->selectionMenuActions(), QList<QAction *>{actions.at(0)});
 }
 
 void TestFrmMain::statusBarFollowsLockKeys()
@@ -745,6 +786,40 @@ void TestFrmMain::installFailureIsToldOnce()
     QVERIFY(frame->findChildren<QMessageBox *>(QStringLiteral("installFailedMessage")).isEmpty());
     frmMain::showFrame();
     QVERIFY(frame->findChildren<QMessageBox *>(QStringLiteral("installFailedMessage")).isEmpty());
+}
+
+// A hand-over of many addresses opens a few windows and asks before each next few.
+void TestFrmMain::manyHandedOverAddressesAskFirst()
+{
+    QList<QUrl> addresses;
+    for (int i = 0; i < 45; ++i)
+        addresses << QUrl(QStringLiteral("http://example.com/%1").arg(i));
+    auto question = [this] {
+        return m_frame->findChild<QMessageBox *>(QStringLiteral("moreAddressesQuestion"));
+    };
+    auto windows = [this] { return m_frame->mdiArea()->subWindowList().size(); };
+
+    frmMain::openAddresses(addresses);
+    QCOMPARE(windows(), frmMain::MaxWindowsAtOnce);
+    QVERIFY(question());
+    QTRY_VERIFY(question()->isVisible());
+    QVERIFY(question()->text().startsWith(QStringLiteral("25 more addresses")));
+
+    question()->button(QMessageBox::Yes)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(windows(), 2 * frmMain::MaxWindowsAtOnce);
+    QTRY_VERIFY(question() && question()->isVisible());
+    QVERIFY(question()->text().startsWith(QStringLiteral("5 more addresses")));
+
+    question()->button(QMessageBox::No)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!question());
+    QCOMPARE(windows(), 2 * frmMain::MaxWindowsAtOnce);
+    // The windows opened are those of the first addresses, in order.
+    auto *last = qobject_cast<frmBrowser *>(m_frame->mdiArea()->subWindowList().last()->widget());
+    QVERIFY(last);
+    QCOMPARE(qobject_cast<FakeWebBrowser *>(last->brwWebBrowser)->navigatedAddresses(),
+             QStringList{QStringLiteral("http://example.com/39")});
 }
 
 QTEST_MAIN(TestFrmMain)

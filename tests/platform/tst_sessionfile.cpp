@@ -73,6 +73,7 @@ private slots:
     void writerWritesTheNewestInOrder();
     void settingsRoundTripAndBadFile_data();
     void settingsRoundTripAndBadFile();
+    void settingsOfTwoPartsKeptBoth();
 };
 
 void TestSessionFile::roundTrip_data()
@@ -336,6 +337,25 @@ void TestSessionFile::settingsRoundTripAndBadFile()
     QCOMPARE(again.boolValue(QStringLiteral("reopen"), false), true);
     if (existing.contains("other"))
         QCOMPARE(again.value(QStringLiteral("other")).toInt(), 3);
+}
+
+void TestSessionFile::settingsOfTwoPartsKeptBoth()
+{
+    // Two parts of the program, each with its own settings object on the same file.
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("config/pellisto/settings.json"));
+    ProgramSettings windows(path);
+    ProgramSettings speech(path);
+    QCOMPARE(windows.setValue(QStringLiteral("reopen"), true), QString());
+    QCOMPARE(speech.setValue(QStringLiteral("rate"), 0.5), QString());
+    QCOMPARE(windows.setValue(QStringLiteral("other"), 3), QString());
+    ProgramSettings again(path);
+    QCOMPARE(again.boolValue(QStringLiteral("reopen"), false), true);
+    QCOMPARE(again.value(QStringLiteral("rate")).toDouble(), 0.5);
+    QCOMPARE(again.value(QStringLiteral("other")).toInt(), 3);
+    // Each sees what the other wrote once it writes itself.
+    QCOMPARE(windows.value(QStringLiteral("rate")).toDouble(), 0.5);
 }
 
 QTEST_GUILESS_MAIN(TestSessionFile)

@@ -1,5 +1,9 @@
 #include "fakewebbrowser.h"
 
+#include "components/pagetext.h"
+
+#include <QTimer>
+
 FakeWebBrowser::FakeWebBrowser(QWidget *parent) : WebBrowser(parent) {}
 
 bool FakeWebBrowser::record(Operation operation, const char *name)
@@ -121,4 +125,14 @@ WebBrowser *FakeWebBrowser::emitNewWindow()
 void FakeWebBrowser::emitWindowClosing()
 {
     emit WindowClosing();
+}
+
+bool FakeWebBrowser::readableText(int first, std::function<void(const PageText &)> answer)
+{
+    PageText text;
+    text.total = int(m_readable.size());
+    text.first = first;
+    text.paragraphs = m_readable.mid(first, 2);
+    QTimer::singleShot(0, this, [text, answer = std::move(answer)] { answer(text); });
+    return true;
 }

@@ -29,6 +29,12 @@ public:
     QString LocationURL() const override { return m_locationURL; }
     bool Busy() const override { return m_busy; }
     double zoomFactor() const override { return m_zoomFactor; }
+    // Answers on the next turn of the event loop with the paragraphs the test set, in
+    // parts of two.
+    bool readableText(int first, std::function<void(const PageText &)> answer) override;
+    void setReadableText(const QStringList &paragraphs) { m_readable = paragraphs; }
+    void setSelectionMenuActions(const QList<QAction *> &actions) override { m_selectionActions = actions; }
+    QList<QAction *> selectionMenuActions() const { return m_selectionActions; }
 
     // What was asked, in order.
     QStringList navigatedAddresses() const { return m_navigated; }
@@ -76,4 +82,6 @@ private:
     QHash<int, int> m_calls;
     QHash<int, bool> m_results;
     QStringList m_log;
+    QStringList m_readable;
+    QList<QAction *> m_selectionActions;
 };

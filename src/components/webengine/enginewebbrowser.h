@@ -11,6 +11,7 @@
 
 class EngineDownload;
 class EngineFullScreen;
+class EnginePageText;
 class EnginePage;
 class EnginePrinter;
 class EngineZoom;
@@ -54,6 +55,8 @@ public:
     void restoreZoom(double factor) override;
     bool holdAddress(const QString &address) override;
     bool pageEnded() const override;
+    bool readableText(int first, std::function<void(const PageText &)> answer) override;
+    void setSelectionMenuActions(const QList<QAction *> &actions) override;
 
 private:
     void newWindowRequested(QWebEngineNewWindowRequest &request);
@@ -76,6 +79,7 @@ private:
     EnginePage *m_page;
     EnginePrinter *m_printer;
     EngineZoom *m_zoom;
+    EnginePageText *m_pageText;
     QTimer *m_momentaryStatus;
     // Goes before the view, so that a page shown full screen is back in the view by then.
     std::unique_ptr<EngineFullScreen> m_fullScreen;
