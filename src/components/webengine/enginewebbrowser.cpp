@@ -82,7 +82,7 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
 
 EngineWebBrowser::~EngineWebBrowser() = default;
 
-bool EngineWebBrowser::readableText(int first, std::function<void(const PageText &)> answer)
+bool EngineWebBrowser::readableText(int first, std::function<void(const ReadableText &)> answer)
 {
     return m_pageText->readableText(first, std::move(answer));
 }
