@@ -18,6 +18,7 @@
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
 
+#include <QAbstractButton>
 #include <QAccessible>
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -78,7 +79,10 @@ void frmMain::openAddresses(const QList<QUrl> &addresses)
     }
     if (addresses.isEmpty())
         return;
-    for (const QUrl &address : addresses) {
+    // One message from another start may hold many thousands of addresses: each window
+    // costs a page process, so only a few open without asking.
+    const QList<QUrl> rest = addresses.mid(MaxWindowsAtOnce);
+    for (const QUrl &address : addresses.mid(0, MaxWindowsAtOnce)) {
         if (frmBrowser *window = frame->newPageWindow())
             window->navigationRequest(address.toString(QUrl::FullyEncoded), {});
     }
@@ -86,6 +90,23 @@ void frmMain::openAddresses(const QList<QUrl> &addresses)
         frame->showMaximized();
     frame->raise();
     frame->activateWindow();
+    if (rest.isEmpty())
+        return;
+    auto *question = new QMessageBox(
+            QMessageBox::Question, FrameCaption,
+            QStringLiteral("%1 more addresses were handed to Pellisto at once. Open the next %2 of them, "
+                           "each in a window of its own?")
+                    .arg(rest.size())
+                    .arg(qMin<qsizetype>(rest.size(), MaxWindowsAtOnce)),
+            QMessageBox::Yes | QMessageBox::No, frame);
+    question->setObjectName(QStringLiteral("moreAddressesQuestion"));
+    question->setAttribute(Qt::WA_DeleteOnClose);
+    question->setDefaultButton(QMessageBox::No);
+    QObject::connect(question, &QMessageBox::buttonClicked, frame, [question, rest](QAbstractButton *button) {
+        if (button == question->button(QMessageBox::Yes))
+            openAddresses(rest);
+    });
+    question->open();
 }
 
 void frmMain::setFirstWindows(std::function<void(frmMain &)> open) { s_firstWindows = std::move(open); }

@@ -37,10 +37,12 @@ public:
     // user, once, naming the folder and the reason.
     static void tellInstallFailed(const QString &folder, const QString &reason);
     // Opens each address in a new browser window and brings the frame to the front; until
-    // the frame has been shown, the addresses wait for it.
+    // the frame has been shown, the addresses wait for it. At most MaxWindowsAtOnce open
+    // at once: for more, a question in front of the frame asks before the next ones open.
     static void openAddresses(const QList<QUrl> &addresses);
     // The frame's load calls open in place of opening the start-page window (once).
     static void setFirstWindows(std::function<void(frmMain &frame)> open);
+    static constexpr int MaxWindowsAtOnce = 20;
     // Another start of the program asked for a new browser window: one opens with the
     // start page and the frame comes to the front. A program still starting (splash
     // showing) opens its first window anyway and adds none.

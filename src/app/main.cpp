@@ -9,6 +9,7 @@
 #include "platform/commandline.h"
 #include "platform/cursorrest.h"
 #include "platform/datafolder.h"
+#include "platform/engineswitches.h"
 #include "platform/firststart.h"
 #include "platform/instancechannel.h"
 #include "platform/launchfeedback.h"
@@ -22,6 +23,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <vector>
 
 namespace {
 // --help, --version and a refused command line end here, before Qt opens the display.
@@ -61,11 +63,15 @@ int main(int argc, char *argv[])
         return answered;
     // Read before Qt's X11 platform takes the startup id out of the environment.
     const LaunchToken launchToken = LaunchToken::fromEnvironment();
+    // Qt hands what follows "--webEngineArgs" to the engine wherever it stands, also after
+    // "--" where the command line takes addresses only; none of it gets that far.
+    std::vector<char *> arguments = EngineSwitches::withoutEngineSwitches(argc, argv);
+    int argumentCount = int(arguments.size()) - 1;
 
     // No Qt::AA_ShareOpenGLContexts here: it would set up OpenGL (about 100 ms) before
     // the splash can show. The component factory provides the shared context the web
     // engine needs when it loads the engine.
-    QApplication app(argc, argv);
+    QApplication app(argumentCount, arguments.data());
     QApplication::setApplicationName(QStringLiteral("Pellisto"));
     QApplication::setOrganizationName(QStringLiteral("Zarneth"));
 
@@ -76,13 +82,17 @@ int main(int argc, char *argv[])
             LinkArguments::read(QCoreApplication::arguments().mid(1), QDir::currentPath());
     for (const QString &refusal : links.refusals)
         std::fprintf(stderr, "%s\n", qPrintable(refusal));
+    QString runtimeRefusal;
+    const QString channelName = InstanceChannel::defaultName(&runtimeRefusal);
+    if (!runtimeRefusal.isEmpty())
+        std::fprintf(stderr, "%s\n", qPrintable(runtimeRefusal));
     InstanceChannel channel;
     channel.setLaunchToken(launchToken);
-    const InstanceChannel::Outcome outcome = channel.start(links.addresses);
+    const InstanceChannel::Outcome outcome = channel.start(links.addresses, channelName);
     if (outcome == InstanceChannel::HandedOver)
         return 0;
     // Without its channel the program still opens its own addresses.
-    if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty())
+    if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty() && !channelName.isEmpty())
         std::fprintf(stderr, "pellisto: %s\n", qPrintable(channel.errorString()));
     QObject::connect(&channel, &InstanceChannel::launchTokenReceived, &LaunchFeedback::complete);
     QObject::connect(&channel, &InstanceChannel::addressesReceived, &frmMain::openAddresses);

@@ -1,5 +1,7 @@
 #include "mdiworkspace.h"
 
+#include "emptyframehint.h"
+
 #include <QMdiSubWindow>
 #include <QPainter>
 #include <QPixmap>
@@ -16,6 +18,7 @@ MdiWorkspace::MdiWorkspace(QWidget *parent)
     setObjectName(QStringLiteral("MDIClient"));
     setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    new EmptyFrameHint(this);
 }
 
 void MdiWorkspace::resizeEvent(QResizeEvent *event)

@@ -1,5 +1,6 @@
 #include "programsession.h"
 
+#include "closedwindows.h"
 #include "frmmain.h"
 #include "reopenwindowsitem.h"
 #include "sessionrestorer.h"
@@ -26,6 +27,7 @@ ProgramSession::ProgramSession(const QString &stateFolder, const QString &settin
 void ProgramSession::openFirstWindows(frmMain &frame)
 {
     m_keeper.attach(frame);
+    new ClosedWindows(frame, m_keeper);
     if (auto *options = frame.findChild<QMenu *>(QStringLiteral("mnuOptions"))) {
         auto *item = new ReopenWindowsItem(*options, m_settings);
         QObject::connect(item, &ReopenWindowsItem::notKept, &frame, [&frame](const QString &reason) {
@@ -34,8 +36,12 @@ void ProgramSession::openFirstWindows(frmMain &frame)
     }
     const bool reopen = m_settings.boolValue(QString::fromLatin1(ReopenWindowsItem::SettingKey), false);
     int restored = 0;
-    if (m_reading.session && SessionFile::reopensAtStart(*m_reading.session, reopen))
-        restored = SessionRestorer::open(frame, *m_reading.session);
+    if (m_reading.session && SessionFile::reopensAtStart(*m_reading.session, reopen)) {
+        // Until every window is back, the file keeps them all: a kill meanwhile loses none.
+        m_keeper.setHeld(true);
+        SessionKeeper *keeper = &m_keeper;
+        restored = SessionRestorer::open(frame, *m_reading.session, [keeper] { keeper->setHeld(false); });
+    }
     if (restored == 0)
         frame.newBrowserWindow();
     if (restored > 0 || !m_reading.problem.isEmpty())

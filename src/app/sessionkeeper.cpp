@@ -61,7 +61,9 @@ void SessionKeeper::follow(QMdiSubWindow *subWindow)
     tracked.browser = browser;
     subWindow->installEventFilter(this);
     connect(subWindow, &QObject::destroyed, this, [this, subWindow] {
-        m_windows.remove(subWindow);
+        const std::optional<SessionFile::Window> closed = m_windows.take(subWindow).closing;
+        if (closed && !m_closing)
+            emit browserWindowClosed(*closed);
         saveSoon();
     });
     if (WebBrowser *component = browser->brwWebBrowser) {
@@ -123,6 +125,10 @@ bool SessionKeeper::eventFilter(QObject *watched, QEvent *event)
     case QEvent::WindowStateChange:
         saveSoon();
         break;
+    case QEvent::Close:
+        if (found->browser)
+            found->closing = windowState(subWindow, *found);
+        break;
     default:
         break;
     }
@@ -131,8 +137,17 @@ bool SessionKeeper::eventFilter(QObject *watched, QEvent *event)
 
 void SessionKeeper::saveSoon()
 {
-    if (!m_closing && !m_timer->isActive())
+    if (!m_closing && !m_held && !m_timer->isActive())
         m_timer->start();
+}
+
+void SessionKeeper::setHeld(bool held)
+{
+    m_held = held;
+    if (held)
+        m_timer->stop();
+    else
+        saveSoon();
 }
 
 SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked &tracked)
@@ -176,9 +191,13 @@ SessionFile::Session SessionKeeper::capture()
         auto found = m_windows.find(subWindow);
         if (found == m_windows.end() || !found->browser)
             continue;
+        SessionFile::Window state = windowState(subWindow, *found);
+        // A window that has shown nothing yet has nothing to bring back.
+        if (state.address.isEmpty() && state.history.isEmpty())
+            continue;
         if (subWindow == m_lastActive)
             session.active = int(session.windows.size());
-        session.windows.append(windowState(subWindow, *found));
+        session.windows.append(state);
     }
     return session;
 }
@@ -186,6 +205,8 @@ SessionFile::Session SessionKeeper::capture()
 void SessionKeeper::saveNow()
 {
     m_timer->stop();
+    if (m_held)
+        return;
     SessionFile::Session session = capture();
     if (m_written && *m_written == session)
         return;

@@ -40,8 +40,16 @@ public:
     void finish();
     // Writes the session now when it differs from the one last written.
     void saveNow();
+    // While held (windows of a session still coming back), nothing is written: the file
+    // on disk still holds them all. Releasing saves soon.
+    void setHeld(bool held);
     // The save that waits for the delay, if any (tests wait for it to run out).
     QTimer *saveTimer() const { return m_timer; }
+
+signals:
+    // A followed browser window was closed by the user (not by the frame's closing), with
+    // its state as it was when its close began.
+    void browserWindowClosed(const SessionFile::Window &state);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -53,6 +61,8 @@ private:
         QRect normalGeometry;
         QByteArray history;
         bool historyStale = true;
+        // Taken when a close begins, while the page and its history still exist.
+        std::optional<SessionFile::Window> closing;
     };
     void follow(QMdiSubWindow *subWindow);
     void saveSoon();
@@ -66,6 +76,7 @@ private:
     // The session last handed to the writer.
     std::optional<SessionFile::Session> m_written;
     bool m_attached = false;
+    bool m_held = false;
     // Taken when the frame begins to close, before its windows do.
     std::optional<SessionFile::Session> m_closing;
 };

@@ -54,62 +54,136 @@ void place(QMdiSubWindow *subWindow, const SessionFile::Window &state)
     else if (!state.normalGeometry.isValid())
         subWindow->showNormal();
 }
-} // namespace
-
-int open(frmMain &frame, const SessionFile::Session &session)
+// Each window keeps the state it had, whatever state the active one has.
+void activate(frmMain &frame, QMdiSubWindow *subWindow)
 {
     MdiWorkspace *area = frame.mdiArea();
-    // Each window keeps the state it had, whatever state the active one has.
     const bool maximizeOnActivation = !area->testOption(QMdiArea::DontMaximizeSubWindowOnActivation);
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, true);
-
-    QList<Opened> opened;
-    QMdiSubWindow *activeSubWindow = nullptr;
-    for (int i = 0; i < session.windows.size(); ++i) {
-        const SessionFile::Window &state = session.windows.at(i);
-        frmBrowser *window = frame.newPageWindow();
-        if (!window)
-            continue;
-        window->cboAddress->addItems(state.addressList);
-        window->cboAddress->setEditText(state.pageCrashed ? state.address : state.addressText);
-        if (window->brwWebBrowser)
-            window->brwWebBrowser->restoreZoom(state.zoom);
-        if (auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget())) {
-            place(subWindow, state);
-            if (i == session.active)
-                activeSubWindow = subWindow;
-        }
-        opened.append({window, state});
-    }
-    if (activeSubWindow)
-        area->setActiveSubWindow(activeSubWindow);
+    area->setActiveSubWindow(subWindow);
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, !maximizeOnActivation);
+}
 
-    // The active window's page first; the others when it has loaded (or has taken too long).
-    const int first = session.active >= 0 && session.active < opened.size() ? session.active : int(opened.size()) - 1;
-    if (first < 0)
+frmBrowser *openWindow(frmMain &frame, const SessionFile::Window &state)
+{
+    frmBrowser *window = frame.newPageWindow();
+    if (!window)
+        return nullptr;
+    window->cboAddress->addItems(state.addressList);
+    window->cboAddress->setEditText(state.pageCrashed ? state.address : state.addressText);
+    if (window->brwWebBrowser)
+        window->brwWebBrowser->restoreZoom(state.zoom);
+    if (auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
+        place(subWindow, state);
+    return window;
+}
+
+struct Placed
+{
+    QPointer<QMdiSubWindow> subWindow;
+    SessionFile::Window state;
+};
+
+// The frame lists its windows in the order they were added, and the active one was made
+// first: from the first window out of place, each window is added again in the order
+// wanted, and placed where it was.
+void putInOrder(frmMain &frame, const QList<Placed> &wanted)
+{
+    MdiWorkspace *area = frame.mdiArea();
+    const QList<QMdiSubWindow *> current = area->subWindowList(QMdiArea::CreationOrder);
+    int inPlace = 0;
+    while (inPlace < wanted.size() && inPlace < current.size() && wanted.at(inPlace).subWindow == current.at(inPlace))
+        ++inPlace;
+    for (int i = inPlace; i < wanted.size(); ++i) {
+        const Placed &placed = wanted.at(i);
+        if (!placed.subWindow)
+            continue;
+        area->removeSubWindow(placed.subWindow);
+        area->addSubWindow(placed.subWindow);
+        place(placed.subWindow, placed.state);
+        // The area places a window added again where it finds room, once it is shown.
+        QTimer::singleShot(0, placed.subWindow, [placed] {
+            if (placed.subWindow)
+                place(placed.subWindow, placed.state);
+        });
+    }
+}
+} // namespace
+
+int open(frmMain &frame, const SessionFile::Session &session, std::function<void()> done)
+{
+    const int count = int(session.windows.size());
+    if (count == 0) {
+        done();
         return 0;
-    const int count = int(opened.size());
-    const Opened active = opened.takeAt(first);
-    load(active);
-    auto others = std::make_shared<QList<Opened>>(std::move(opened));
-    auto loadOthers = [others] {
-        for (const Opened &window : std::exchange(*others, {}))
-            load(window);
-    };
-    if (others->isEmpty())
-        return count;
+    }
+    const int activeIndex = session.active >= 0 && session.active < count ? session.active : count - 1;
+    // Every web view made costs the engine's first page time, as many views at once
+    // hold it back for seconds: the active window is made and loaded alone, the others
+    // once its page has loaded (or has taken too long).
+    const QPointer<frmBrowser> active = openWindow(frame, session.windows.at(activeIndex));
+    if (!active) {
+        done();
+        return 0;
+    }
+    load({active, session.windows.at(activeIndex)});
+    if (count == 1) {
+        done();
+        return 1;
+    }
+
+    const QPointer<frmMain> frameAlive(&frame);
     auto *wait = new QTimer(&frame);
     wait->setSingleShot(true);
-    QObject::connect(wait, &QTimer::timeout, wait, [wait, loadOthers] {
-        loadOthers();
+    auto opened = std::make_shared<bool>(false);
+    auto openOthers = [frameAlive, wait, active, session, activeIndex, opened, done] {
+        // Whichever comes first, the page or the time.
+        if (std::exchange(*opened, true))
+            return;
         wait->deleteLater();
-    });
-    if (active.window && active.window->brwWebBrowser && !active.state.pageCrashed) {
-        QObject::connect(active.window->brwWebBrowser, &WebBrowser::DownloadComplete, wait, [wait, loadOthers] {
-            loadOthers();
-            wait->deleteLater();
+        if (!frameAlive)
+            return;
+        // Windows opened meanwhile (addresses handed over by another program) come after
+        // the session's, and the last of them stays the active one.
+        QList<Placed> wanted;
+        QList<Placed> meanwhile;
+        for (QMdiSubWindow *subWindow : frameAlive->mdiArea()->subWindowList(QMdiArea::CreationOrder)) {
+            if (active && subWindow == active->parentWidget())
+                continue;
+            SessionFile::Window state;
+            state.maximized = subWindow->isMaximized();
+            state.minimized = subWindow->isMinimized();
+            if (!state.maximized && !state.minimized)
+                state.normalGeometry = subWindow->geometry();
+            meanwhile.append({subWindow, state});
+        }
+        QList<Opened> others;
+        for (int i = 0; i < session.windows.size(); ++i) {
+            const SessionFile::Window &state = session.windows.at(i);
+            frmBrowser *window = i == activeIndex ? active.data() : openWindow(*frameAlive, state);
+            if (!window)
+                continue;
+            wanted.append({qobject_cast<QMdiSubWindow *>(window->parentWidget()), state});
+            if (i != activeIndex)
+                others.append({window, state});
+        }
+        wanted += meanwhile;
+        putInOrder(*frameAlive, wanted);
+        QPointer<QMdiSubWindow> toActivate =
+                !meanwhile.isEmpty() ? meanwhile.last().subWindow
+                                     : QPointer<QMdiSubWindow>(active ? qobject_cast<QMdiSubWindow *>(active->parentWidget()) : nullptr);
+        // After the windows added again are placed (showing a window activates it).
+        QTimer::singleShot(0, frameAlive, [frameAlive, toActivate] {
+            if (frameAlive && toActivate)
+                activate(*frameAlive, toActivate);
         });
+        for (const Opened &window : std::as_const(others))
+            load(window);
+        done();
+    };
+    QObject::connect(wait, &QTimer::timeout, wait, openOthers);
+    if (active->brwWebBrowser && !session.windows.at(activeIndex).pageCrashed) {
+        QObject::connect(active->brwWebBrowser, &WebBrowser::DownloadComplete, wait, openOthers);
         wait->start(OthersWaitMs);
     } else {
         wait->start(0);

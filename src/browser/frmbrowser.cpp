@@ -3,9 +3,11 @@
 #include "addresscombobox.h"
 #include "browsertoolbar.h"
 #include "components/filenameholder.h"
+#include "downloadnotice.h"
 #include "imagelist.h"
 #include "mainframe.h"
 #include "pagecommands.h"
+#include "statusline.h"
 
 #include "components/accessiblerole.h"
 #include "components/richtextbox.h"
@@ -32,6 +34,7 @@
 #include <QStatusBar>
 #include <QTimer>
 
+#include <limits>
 #include <optional>
 
 static void initBrowserResources()
@@ -151,6 +154,8 @@ void frmBrowser::createControls()
     Combo3->setInsertPolicy(QComboBox::NoInsert);
     Combo3->setCompleter(nullptr);
     Combo3->setEditText(QStringLiteral("Combo3"));
+    // Carries whole addresses from files: no length limit of the field cuts them.
+    Combo3->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
     Combo3->setVisible(false);
     RichTextBox3 = hiddenRichTextBox(QStringLiteral("RichTextBox3"), picAddress);
     RichTextBox1 = hiddenRichTextBox(QStringLiteral("RichTextBox1"), picAddress);
@@ -164,10 +169,10 @@ void frmBrowser::createControls()
 
     // Places inside the strip are measured from inside its border.
     const QPoint inside(Picture1->frameWidth(), Picture1->frameWidth());
-    Label6 = new QLabel(Picture1);
+    // Status texts come from pages (a hovered link): never read as markup. A text longer
+    // than the line ends in an ellipsis; its tooltip holds it whole.
+    Label6 = new StatusLine(Picture1);
     Label6->setObjectName(QStringLiteral("Label6"));
-    // Status texts come from pages (a hovered link): never read as markup.
-    Label6->setTextFormat(Qt::PlainText);
     // Its name stays its text, so that each new status text is announced.
     Label6->setAccessibleDescription(QStringLiteral("Status line"));
     AccessibleRole::set(Label6, QAccessible::StatusBar);
@@ -205,6 +210,15 @@ void frmBrowser::createControls()
         cboAddress->lineEdit()->selectAll();
     });
 
+    // Above the status strip, hidden until a download ends; the page gives it room.
+    m_downloadNotice = new DownloadNotice(this);
+    connect(m_downloadNotice, &DownloadNotice::shownChanged, this, [this] {
+        alignBoxes();
+        Form_Resize();
+    });
+    if (brwWebBrowser)
+        connect(brwWebBrowser, &WebBrowser::DownloadEnded, m_downloadNotice, &DownloadNotice::showOutcome);
+
     // Should a tiny window squeeze the rows together, the controls stay on top.
     picAddress->raise();
     Picture1->raise();
@@ -235,6 +249,11 @@ void frmBrowser::alignBoxes()
     picAddress->setGeometry(0, toolBarHeight, width(), Twips::toPixelsY(AddressRowHeight));
     const int stripHeight = Twips::toPixelsY(StatusStripHeight);
     Picture1->setGeometry(0, height() - stripHeight, width(), stripHeight);
+    if (m_downloadNotice && !m_downloadNotice->isHidden()) {
+        const int noticeHeight = m_downloadNotice->noticeHeight();
+        m_downloadNotice->setGeometry(0, Picture1->y() - noticeHeight, width(), noticeHeight);
+        m_downloadNotice->raise();
+    }
 }
 
 void frmBrowser::Form_Load(StartPage startPage)
@@ -264,18 +283,33 @@ void frmBrowser::Form_Load(StartPage startPage)
     cboAddress->setEditText(StartingAddress);
     cboAddress->addItem(cboAddress->currentText());
     // 10.-11. The hold flag is always clear in a loading window, so it is not tested.
-    navigationRequest(StartingAddress, {});
+    if (!navigationRequest(StartingAddress, {}) && brwWebBrowser)
+        showStartPageRefused(CMDialog1->FileName(), StartingAddress);
 }
 
-void frmBrowser::navigationRequest(const QString &address, NavigationSteps steps)
+void frmBrowser::showStartPageRefused(const QString &file, const QString &text)
+{
+    const QString shown = text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
+    const QString html = QStringLiteral(
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Start page not opened</title></head>"
+            "<body><h1>Start page not opened</h1><p>The start page file %1 does not hold an address "
+            "that Pellisto opens:</p><pre>%2</pre><p>Choose a start page under Go &gt; Preferences.</p>"
+            "</body></html>")
+            .arg(file.toHtmlEscaped(), shown.toHtmlEscaped());
+    brwWebBrowser->Navigate(QStringLiteral("data:text/html;charset=utf-8,")
+                            + QString::fromLatin1(html.toUtf8().toPercentEncoding()));
+}
+
+bool frmBrowser::navigationRequest(const QString &address, NavigationSteps steps)
 {
     if (steps & WriteAddressBox)
         cboAddress->setEditText(address);
     if ((steps & TestHoldFlag) && m_navigationHold)
-        return;
+        return false;
     timTimer->start();
-    if (brwWebBrowser) // no engine: nothing to navigate with
-        brwWebBrowser->Navigate((steps & WriteAddressBox) ? cboAddress->currentText() : address);
+    if (!brwWebBrowser) // no engine: nothing to navigate with
+        return false;
+    return brwWebBrowser->Navigate((steps & WriteAddressBox) ? cboAddress->currentText() : address);
 }
 
 // Widths in twips with single precision, as the layout was designed. A negative size
@@ -297,7 +331,8 @@ void frmBrowser::Form_Resize()
     const float browserWidth = scaleWidth - 65.0f;
     if (browserWidth >= 0.0f)
         browser.setWidth(Twips::toPixelsX(browserWidth));
-    const int browserHeight = Picture1->y() - browser.top();
+    const int bottom = m_downloadNotice && !m_downloadNotice->isHidden() ? m_downloadNotice->y() : Picture1->y();
+    const int browserHeight = bottom - browser.top();
     if (browserHeight >= 0)
         browser.setHeight(browserHeight);
     brwWebBrowser->setGeometry(browser);

@@ -4,6 +4,7 @@
 #include <QWidget>
 
 class BrowserToolBar;
+class DownloadNotice;
 class FileNameHolder;
 class ImageList;
 class MainFrame;
@@ -42,8 +43,9 @@ public:
     Q_DECLARE_FLAGS(NavigationSteps, NavigationStep)
 
     // Sends the window to an address: [address into the box], [stop while the hold flag is
-    // set], start the busy timer, Navigate.
-    void navigationRequest(const QString &address, NavigationSteps steps);
+    // set], start the busy timer, Navigate. Returns whether the browser took the address
+    // (false too when held, or with no engine).
+    bool navigationRequest(const QString &address, NavigationSteps steps);
     // Set only while the address history is rewritten after a completed navigation.
     bool navigationHold() const { return m_navigationHold; }
 
@@ -99,12 +101,17 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
+    // The start page file gave no address the browser opens: a page in the window says so.
+    void showStartPageRefused(const QString &file, const QString &text);
+
     void createControls();
     void connectBrowser();
     void alignBoxes();
     void setCaption(const QString &caption);
 
     MainFrame *m_frame;
+    // Shown above the status strip when a download has ended.
+    DownloadNotice *m_downloadNotice = nullptr;
     // Set only while the address history is rewritten after a completed navigation;
     // a navigation request that finds it set does not start.
     bool m_navigationHold = false;

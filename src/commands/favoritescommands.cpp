@@ -6,11 +6,16 @@
 #include "components/commondialog.h"
 #include "components/richtextbox.h"
 #include "favorites/internetshortcut.h"
+#include "platform/linkarguments.h"
 #include "platform/wholefile.h"
 
 #include <QClipboard>
 #include <QComboBox>
+#include <QDir>
 #include <QGuiApplication>
+#include <QMessageBox>
+#include <QRegularExpression>
+#include <QUrl>
 
 #include <optional>
 
@@ -23,14 +28,50 @@ const QString FavoritesCommands::LocalPageFilter = QStringLiteral(
 
 namespace {
 
-// The length of text without the line breaks at its end.
-int lengthWithoutFinalBreaks(const QString &text)
+// Where the first line of text with more than blanks on it starts and how long it is
+// (without its line break); a length of 0 when there is none.
+QPair<int, int> firstAddressLine(const QString &text)
 {
-    qsizetype length = text.size();
-    while (length > 0
-           && (text.at(length - 1) == QLatin1Char('\r') || text.at(length - 1) == QLatin1Char('\n')))
-        --length;
-    return int(length);
+    static const QRegularExpression line(QStringLiteral("[^\\r\\n]*"));
+    qsizetype from = 0;
+    while (from <= text.size()) {
+        const QRegularExpressionMatch match = line.match(text, from);
+        const qsizetype length = match.capturedLength();
+        if (!match.captured().trimmed().isEmpty())
+            return {int(from), int(length)};
+        from += length;
+        if (from >= text.size())
+            break;
+        // One line break: CR LF, LF or CR.
+        from += text.mid(from, 2) == QLatin1String("\r\n") ? 2 : 1;
+    }
+    return {0, 0};
+}
+
+// Why an address from a file is not one to load, or "" when it is: the rules of a typed
+// address, which only these schemes (or a Windows path, or a host without a scheme) pass,
+// no longer than the engine takes.
+QString refusalOf(const QString &address)
+{
+    const QString trimmed = address.trimmed();
+    if (trimmed.isEmpty())
+        return QStringLiteral("it holds no address");
+    if (trimmed.toUtf8().size() > LinkArguments::MaxAddressBytes
+        || QUrl::fromUserInput(trimmed).toEncoded().size() > LinkArguments::MaxAddressBytes)
+        return QStringLiteral("its address is longer than 2 MiB");
+    static const QRegularExpression windowsPath(QStringLiteral("^[A-Za-z]:[\\\\/]"));
+    static const QRegularExpression scheme(QStringLiteral("^([A-Za-z][A-Za-z0-9+.-]*):(?![0-9])"));
+    const QRegularExpressionMatch match = scheme.match(trimmed);
+    if (windowsPath.match(trimmed).hasMatch() || !match.hasMatch())
+        return {};
+    static const QStringList schemes = {
+        QStringLiteral("http"), QStringLiteral("https"), QStringLiteral("file"),
+        QStringLiteral("about"), QStringLiteral("data"), QStringLiteral("view-source"),
+        QStringLiteral("mailto"),
+    };
+    if (!schemes.contains(match.captured(1).toLower()))
+        return QStringLiteral("%1: addresses are not opened").arg(match.captured(1));
+    return {};
 }
 
 // Places the address on the clipboard and sends the window there: busy timer, Navigate.
@@ -43,6 +84,12 @@ void launch(frmBrowser *window, const QString &address)
 } // namespace
 
 FavoritesCommands::FavoritesCommands(CommandHost &host, QObject *parent) : QObject(parent), m_host(host) { }
+
+void FavoritesCommands::refuse(const QString &file, const QString &why)
+{
+    QMessageBox::warning(m_host.ActiveForm(), QStringLiteral("Pellisto"),
+                         QStringLiteral("%1 is not opened: %2.").arg(QDir::toNativeSeparators(file), why));
+}
 
 QString FavoritesCommands::askForFile(const QString &filter)
 {
@@ -62,14 +109,20 @@ void FavoritesCommands::mnufavoriteszarnethfavorites_Click()
     if (file.isEmpty() || !window)
         return;
     RichTextBox *box = window->RichTextBox3;
-    box->LoadFile(file, RichTextBox::PlainText);
-    // A favorites file edited by hand often ends with a line break; it is not part of the
-    // address.
-    const int length = lengthWithoutFinalBreaks(box->Text());
-    if (length == 0)
+    if (!box->LoadFile(file, RichTextBox::PlainText)) {
+        refuse(file, QStringLiteral("it cannot be read, or is larger than 64 MiB"));
         return;
-    box->setSelStart(0);
-    box->setSelLength(length);
+    }
+    // A favorites file edited by hand may end with line breaks, or hold more lines: its
+    // first line with an address on it is the address.
+    const QPair<int, int> line = firstAddressLine(box->Text());
+    box->setSelStart(line.first);
+    box->setSelLength(line.second);
+    const QString why = refusalOf(box->SelText());
+    if (!why.isEmpty()) {
+        refuse(file, why);
+        return;
+    }
     window->Combo3->setEditText(box->SelText());
     launch(window, window->Combo3->currentText());
 }
@@ -81,15 +134,24 @@ void FavoritesCommands::mnufileopenfavorites_Click()
         return;
     // Far larger than any shortcut: not read.
     const std::optional<QByteArray> content = WholeFile::read(file, RichTextBox::MaxFileSize);
-    if (!content)
+    if (!content) {
+        refuse(file, QStringLiteral("it cannot be read, or is larger than 64 MiB"));
         return;
+    }
     // The maker's word processor reads the last launched shortcut there. A copy that
     // cannot be made (no such program installed) skips only the copy.
     InternetShortcut::writeCopy(*content);
     const QString address = InternetShortcut::address(*content);
     frmBrowser *window = m_host.activeBrowser();
-    if (!window || address.isEmpty())
+    if (!window)
         return;
+    const QString why = address.isEmpty()
+            ? QStringLiteral("it has no URL in an [InternetShortcut] section")
+            : refusalOf(address);
+    if (!why.isEmpty()) {
+        refuse(file, why);
+        return;
+    }
     launch(window, address);
 }
 

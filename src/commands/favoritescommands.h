@@ -14,12 +14,15 @@ class FavoritesCommands : public QObject
 public:
     explicit FavoritesCommands(CommandHost &host, QObject *parent = nullptr);
 
-    // A favorites file (.favorites): its whole text is the address, less line breaks at
-    // its end. The clipboard ends holding the address.
+    // A favorites file (.favorites): its first line with more than blanks on it is the
+    // address. The clipboard ends holding the address. A file without a usable address
+    // (none, longer than 2 MiB, a scheme that is not opened) is refused with a message
+    // that names it and says why.
     void mnufavoriteszarnethfavorites_Click();
     // An Internet shortcut file (.url): the URL of its [InternetShortcut] section. The
     // file is first copied to the shortcut copy for the maker's word processor. The
-    // clipboard ends holding the address.
+    // clipboard ends holding the address. A file without a usable address is refused as
+    // a favorites file is.
     void mnufileopenfavorites_Click();
     // Any local file: its path, unchanged, is the address.
     void mnufileopenweblocaldrivewebpage_Click();
@@ -29,6 +32,8 @@ public:
     static const QString LocalPageFilter;
 
 private:
+    // Tells the user, over the active window, that file is not opened and why.
+    void refuse(const QString &file, const QString &why);
     // The main window's file dialog with its name cleared and this filter: the picked
     // file, or "" when the user cancelled.
     QString askForFile(const QString &filter);

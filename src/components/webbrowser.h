@@ -76,6 +76,9 @@ public:
     }
     // Items the page's own menu offers after its own when the user has selected text.
     virtual void setSelectionMenuActions(const QList<QAction *> &actions) { Q_UNUSED(actions); }
+    // How a download of the component ended.
+    enum class DownloadOutcome { Saved, Failed, Cancelled };
+    Q_ENUM(DownloadOutcome)
 
 
 signals:
@@ -94,4 +97,7 @@ signals:
     void zoomChanged(double factor);
     // The page's renderer ended abnormally (crash, kill); a notice of it is shown now.
     void PageProcessEnded();
+    // A download the page started has ended. path: where the file is (Saved) or was to
+    // go; message: what the status line said of its end ("Download of X failed: why").
+    void DownloadEnded(WebBrowser::DownloadOutcome outcome, const QString &path, const QString &message);
 };

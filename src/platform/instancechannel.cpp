@@ -1,12 +1,12 @@
 #include "instancechannel.h"
 
 #include "linkarguments.h"
+#include "runtimefolder.h"
 
 #include <QDir>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <memory>
@@ -32,14 +32,22 @@ InstanceChannel::InstanceChannel(QObject *parent) : QObject(parent) {}
 
 InstanceChannel::~InstanceChannel() = default;
 
-QString InstanceChannel::defaultName()
+QString InstanceChannel::defaultName(QString *refusal)
 {
-    const QString folder = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return QDir(folder).filePath(QStringLiteral("pellisto-%1").arg(::getuid()));
+    const RuntimeFolder::Choice runtime = RuntimeFolder::choose(QDir::tempPath());
+    if (refusal)
+        *refusal = runtime.refusal;
+    if (runtime.folder.isEmpty())
+        return {};
+    return QDir(runtime.folder).filePath(QStringLiteral("pellisto-%1").arg(::getuid()));
 }
 
 InstanceChannel::Outcome InstanceChannel::start(const QList<QUrl> &addresses, const QString &name)
 {
+    if (name.isEmpty()) {
+        m_error = QStringLiteral("no runtime folder for the socket");
+        return Failed;
+    }
     QLockFile lock(name + QStringLiteral(".lock"));
     // A lock left by a crashed start is taken over once its process is gone.
     if (!lock.tryLock(LockTimeoutMs)) {

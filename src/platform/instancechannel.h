@@ -29,8 +29,9 @@ public:
     explicit InstanceChannel(QObject *parent = nullptr);
     ~InstanceChannel() override;
 
-    // The socket of this user: pellisto-<user id> in the runtime folder.
-    static QString defaultName();
+    // The socket of this user: pellisto-<user id> in the runtime folder (RuntimeFolder).
+    // Empty when there is no folder to use; *refusal then says why, in one line.
+    static QString defaultName(QString *refusal = nullptr);
 
     // Becomes the running program for name: hands the addresses (none: a request for a
     // new window) and the launch token to the program listening there and returns

@@ -9,6 +9,8 @@
 
 #include <cstdio>
 
+#include <unistd.h>
+
 namespace {
 struct FileReading
 {
@@ -72,11 +74,14 @@ QString SessionFolder::write(const QByteArray &content)
     const QString failure = AtomicFile::write(next, content);
     if (!failure.isEmpty())
         return failure;
-    // rename() replaces its target in one step.
+    // rename() replaces its target in one step, and the current file is linked, not moved,
+    // to the first previous one: whenever the program is killed, a current file exists.
     const QByteArray current = QFile::encodeName(currentFile());
+    const QByteArray previous = QFile::encodeName(previousFile(1));
     if (QFileInfo::exists(currentFile())) {
-        std::rename(QFile::encodeName(previousFile(1)).constData(), QFile::encodeName(previousFile(2)).constData());
-        std::rename(current.constData(), QFile::encodeName(previousFile(1)).constData());
+        std::rename(previous.constData(), QFile::encodeName(previousFile(2)).constData());
+        if (::link(current.constData(), previous.constData()) != 0)
+            std::rename(current.constData(), previous.constData());
     }
     if (std::rename(QFile::encodeName(next).constData(), current.constData()) != 0)
         return QStringLiteral("The session file could not be put in place");

@@ -15,6 +15,7 @@
 #include "filedialoganswerer.h"
 #include "testdrives.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -112,6 +113,7 @@ private slots:
     void helpLinksDriveTheActiveBrowser();
     void helpWindowInTheFrame();
     void installFailureIsToldOnce();
+    void manyHandedOverAddressesAskFirst();
 
 private:
     QAction *item(const char *name) const { return m_frame->findChild<QAction *>(QString::fromLatin1(name)); }
@@ -784,6 +786,40 @@ void TestFrmMain::installFailureIsToldOnce()
     QVERIFY(frame->findChildren<QMessageBox *>(QStringLiteral("installFailedMessage")).isEmpty());
     frmMain::showFrame();
     QVERIFY(frame->findChildren<QMessageBox *>(QStringLiteral("installFailedMessage")).isEmpty());
+}
+
+// A hand-over of many addresses opens a few windows and asks before each next few.
+void TestFrmMain::manyHandedOverAddressesAskFirst()
+{
+    QList<QUrl> addresses;
+    for (int i = 0; i < 45; ++i)
+        addresses << QUrl(QStringLiteral("http://example.com/%1").arg(i));
+    auto question = [this] {
+        return m_frame->findChild<QMessageBox *>(QStringLiteral("moreAddressesQuestion"));
+    };
+    auto windows = [this] { return m_frame->mdiArea()->subWindowList().size(); };
+
+    frmMain::openAddresses(addresses);
+    QCOMPARE(windows(), frmMain::MaxWindowsAtOnce);
+    QVERIFY(question());
+    QTRY_VERIFY(question()->isVisible());
+    QVERIFY(question()->text().startsWith(QStringLiteral("25 more addresses")));
+
+    question()->button(QMessageBox::Yes)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCOMPARE(windows(), 2 * frmMain::MaxWindowsAtOnce);
+    QTRY_VERIFY(question() && question()->isVisible());
+    QVERIFY(question()->text().startsWith(QStringLiteral("5 more addresses")));
+
+    question()->button(QMessageBox::No)->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QVERIFY(!question());
+    QCOMPARE(windows(), 2 * frmMain::MaxWindowsAtOnce);
+    // The windows opened are those of the first addresses, in order.
+    auto *last = qobject_cast<frmBrowser *>(m_frame->mdiArea()->subWindowList().last()->widget());
+    QVERIFY(last);
+    QCOMPARE(qobject_cast<FakeWebBrowser *>(last->brwWebBrowser)->navigatedAddresses(),
+             QStringList{QStringLiteral("http://example.com/39")});
 }
 
 QTEST_MAIN(TestFrmMain)

@@ -16,6 +16,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPushButton>
+#include <QRegularExpression>
 #include <QTextDocument>
 #include <QtTest>
 
@@ -43,6 +44,7 @@ class TestHelpFiles : public QObject
 private slots:
     void initTestCase();
     void cleanupTestCase();
+    void gettingStartedComesFirst();
     void everyCaptionIsDescribed_data();
     void everyCaptionIsDescribed();
     void commandLineIsDescribed();
@@ -50,6 +52,7 @@ private slots:
 private:
     QStringList m_captions;
     QString m_htmlText;
+    QString m_html;   // the file's markup
     QString m_rtfText;
 };
 
@@ -59,7 +62,8 @@ void TestHelpFiles::initTestCase()
     QFile html(data + QStringLiteral("/help.htm"));
     QVERIFY(html.open(QIODevice::ReadOnly));
     QTextDocument document;
-    document.setHtml(QString::fromUtf8(html.readAll()));
+    m_html = QString::fromUtf8(html.readAll());
+    document.setHtml(m_html);
     m_htmlText = simplifiedText(document.toPlainText());
     RichTextBox rtf;
     QVERIFY(rtf.LoadFile(data + QStringLiteral("/help.rtf"), RichTextBox::RichText));
@@ -96,6 +100,61 @@ void TestHelpFiles::initTestCase()
     }
     m_captions.removeAll(QString());
     m_captions.removeDuplicates();
+}
+
+// The first thing below the title is a guide in plain words; each of its topics is a
+// link to a section of it further down, and each section says what the user needs.
+void TestHelpFiles::gettingStartedComesFirst()
+{
+    QVERIFY2(m_htmlText.startsWith(QStringLiteral("Zarneth Pellisto Help Getting started ")),
+             qPrintable(m_htmlText.left(80)));
+    const qsizetype start = m_html.indexOf(QStringLiteral("<section id=\"gettingstarted\">"));
+    QVERIFY(start > 0);
+    QVERIFY(start < m_html.indexOf(QStringLiteral("<h2")));
+    const qsizetype end = m_html.indexOf(QStringLiteral("</section>"), start);
+    QVERIFY(end > start);
+    const QString section = m_html.mid(start, end - start);
+
+    // Each topic with the words its section must hold.
+    const QList<QPair<QString, QStringList>> topics = {
+        {QStringLiteral("visit"), {QStringLiteral("http://"), QStringLiteral("searches the web"),
+                                   QStringLiteral("press Enter")}},
+        {QStringLiteral("biggertext"), {QStringLiteral("Ctrl and press the plus key"), QStringLiteral("Ctrl and minus"),
+                                        QStringLiteral("Ctrl and 0")}},
+        {QStringLiteral("keepfavorites"), {QStringLiteral("Favorites &gt; Add To Olvane and Internet Explorer"),
+                                           QStringLiteral("Favorites &gt; Launch Internet Explorer Favorites")}},
+        {QStringLiteral("downloads"), {QStringLiteral("Open"), QStringLiteral("Show in Folder")}},
+        {QStringLiteral("printing"), {QStringLiteral("Print to File (PDF)"), QStringLiteral("status")}},
+        {QStringLiteral("closedwindow"), {QStringLiteral("Window &gt; Reopen Closed Window"),
+                                          QStringLiteral("Ctrl,\nShift and T")}},
+    };
+    static const QRegularExpression link(QStringLiteral("<li><a href=\"#([a-z]+)\">"));
+    QStringList linked;
+    for (auto match = link.globalMatch(section); match.hasNext();)
+        linked << match.next().captured(1);
+    QStringList expected;
+    for (const auto &topic : topics)
+        expected << topic.first;
+    QCOMPARE(linked, expected);
+
+    const qsizetype list = section.indexOf(QStringLiteral("</ul>"));
+    qsizetype previous = list;
+    for (const auto &topic : topics) {
+        const qsizetype heading = section.indexOf(QStringLiteral("<h3 id=\"%1\">").arg(topic.first));
+        QVERIFY2(heading > previous, qPrintable(topic.first));   // below the list, in its order
+        QCOMPARE(m_html.count(QStringLiteral("id=\"%1\"").arg(topic.first)), 1);
+        previous = heading;
+        const qsizetype next = section.indexOf(QStringLiteral("<h3"), heading + 1);
+        const QString text = section.mid(heading, next < 0 ? -1 : next - heading);
+        for (const QString &words : topic.second)
+            QVERIFY2(text.contains(words), qPrintable(topic.first + QStringLiteral(": ") + words));
+    }
+    // Every link of the whole page leads somewhere in it.
+    static const QRegularExpression anyLink(QStringLiteral("href=\"#([^\"]+)\""));
+    for (auto match = anyLink.globalMatch(m_html); match.hasNext();) {
+        const QString target = match.next().captured(1);
+        QVERIFY2(m_html.contains(QStringLiteral("id=\"%1\"").arg(target)), qPrintable(target));
+    }
 }
 
 void TestHelpFiles::cleanupTestCase()

@@ -159,6 +159,8 @@ void TestSession::windowsComeBackAfterUncleanEnd()
     auto *last = qobject_cast<QMdiSubWindow *>(windows[2]->parentWidget());
     area->setActiveSubWindow(last);
     last->showMaximized();
+    // The middle one active: the order around it must hold.
+    area->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(windows[1]->parentWidget()));
     area->setOption(QMdiArea::DontMaximizeSubWindowOnActivation, false);
     QList<WindowLook> before;
     for (frmBrowser *window : windows) {
@@ -175,21 +177,21 @@ void TestSession::windowsComeBackAfterUncleanEnd()
                                  && onDisk().session->windows[0].normalGeometry == places[0]
                                  && onDisk().session->windows[1].zoom == 1.5,
                              5000);
-    QCOMPARE(onDisk().session->active, 2);
+    QTRY_COMPARE_WITH_TIMEOUT(onDisk().session->active, 1, 5000);
     QVERIFY(!onDisk().session->cleanExit);
 
     endAbruptly();
     const int requestsBefore = int(m_server.requestedPaths().size());
     frame = start();
     QVERIFY(frame);
-    const QList<frmBrowser *> restored = browsers();
-    QCOMPARE(restored.size(), 3);
     QCOMPARE(frame->StatusBar1()->currentMessage(), QStringLiteral("3 windows came back from the last session."));
+    QTRY_COMPARE_WITH_TIMEOUT(browsers().size(), 3, LoadTimeout);
+    const QList<frmBrowser *> restored = browsers();
     for (int i = 0; i < 3; ++i)
         QTRY_VERIFY_WITH_TIMEOUT(loaded(restored[i], before[i].title), LoadTimeout);
     // The active window's page came first.
-    QCOMPARE(m_server.requestedPaths().value(requestsBefore), QStringLiteral("/c2"));
-    QCOMPARE(frame->ActiveForm(), restored[2]);
+    QCOMPARE(m_server.requestedPaths().value(requestsBefore), QStringLiteral("/b3"));
+    QCOMPARE(frame->ActiveForm(), restored[1]);
     for (int i = 0; i < 3; ++i) {
         auto *subWindow = qobject_cast<QMdiSubWindow *>(restored[i]->parentWidget());
         QCOMPARE(subWindow->isMaximized(), before[i].maximized);
@@ -238,17 +240,23 @@ void TestSession::pageThatEndedItsRendererComesBackUnloaded()
 
     endAbruptly();
     const int victimLoads = m_server.requestCount(QStringLiteral("/victim"));
+    // An address handed over by another program at this start opens after the session's
+    // windows, and its window is the active one.
+    frmMain::openAddresses({m_server.url(QStringLiteral("/a1"))});
     start();
+    QTRY_COMPARE_WITH_TIMEOUT(browsers().size(), 3, LoadTimeout);
     windows = browsers();
-    QCOMPARE(windows.size(), 2);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(windows[2], QStringLiteral("a1")), LoadTimeout);
+    QTRY_COMPARE(frmMain::existing()->ActiveForm(), windows[2]);
     // The other window loads once the active one is settled; the victim has not.
     QTRY_VERIFY_WITH_TIMEOUT(loaded(windows[0], QStringLiteral("other")), LoadTimeout);
     QCOMPARE(m_server.requestCount(QStringLiteral("/victim")), victimLoads);
     QCOMPARE(windows[1]->cboAddress->currentText(), address);
     QVERIFY(!windows[1]->brwWebBrowser->Busy());
     // Still unloaded in the session kept now, should this run end too.
-    QTRY_VERIFY_WITH_TIMEOUT(onDisk().session && onDisk().session->windows.size() == 2
-                                 && onDisk().session->windows[0].address.endsWith(QLatin1String("/other")),
+    QTRY_VERIFY_WITH_TIMEOUT(onDisk().session && onDisk().session->windows.size() == 3
+                                 && onDisk().session->windows[0].address.endsWith(QLatin1String("/other"))
+                                 && onDisk().session->windows[2].address.endsWith(QLatin1String("/a1")),
                              5000);
     QVERIFY(onDisk().session->windows[1].pageCrashed);
     QCOMPARE(onDisk().session->windows[1].address, address);
@@ -299,7 +307,7 @@ void TestSession::cleanExit()
     QVERIFY(item);
     QCOMPARE(item->isChecked(), reopen);
     if (reopen) {
-        QCOMPARE(browsers().size(), 2);
+        QTRY_COMPARE_WITH_TIMEOUT(browsers().size(), 2, LoadTimeout);
         QTRY_VERIFY_WITH_TIMEOUT(loaded(browsers().value(1), QStringLiteral("b2")), LoadTimeout);
         QCOMPARE(frame->StatusBar1()->currentMessage(), QStringLiteral("2 windows came back from the last session."));
     } else {

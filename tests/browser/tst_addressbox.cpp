@@ -41,6 +41,8 @@ private slots:
     void pickedEntryIsNavigated_data();
     void pickedEntryIsNavigated();
     void rewriteHoldsNavigationRequests();
+    void firstClickSelectsWholeAddress_data();
+    void firstClickSelectsWholeAddress();
 
 private:
     // A window with an empty start page, shown in an area, its address box focused.
@@ -313,6 +315,65 @@ void TestAddressBox::rewriteHoldsNavigationRequests()
     fake->clearCalls();
     window->navigationRequest(QStringLiteral("http://after.example/"), frmBrowser::TestHoldFlag);
     QCOMPARE(fake->navigatedAddresses(), QStringList{QStringLiteral("http://after.example/")});
+}
+
+void TestAddressBox::firstClickSelectsWholeAddress_data()
+{
+    QTest::addColumn<bool>("drag"); // the first press drags over the text's start
+
+    QTest::newRow("click") << false;
+    QTest::newRow("drag keeps its selection") << true;
+}
+
+// A click into a box without the focus selects the whole address, so that typing replaces
+// it; a second click places the cursor where it lands. A drag selects what it covers.
+void TestAddressBox::firstClickSelectsWholeAddress()
+{
+    QFETCH(bool, drag);
+    const QString visited = QStringLiteral("http://visited.example/article.html");
+    frmBrowser *window = openWindow({visited});
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    QLineEdit *field = window->cboAddress->lineEdit();
+    window->cboAddress->clearFocus();
+    QVERIFY(!field->hasFocus());
+    QCOMPARE(field->text(), visited);
+    // Inside the text, halfway along it.
+    const QPoint middle(field->fontMetrics().horizontalAdvance(visited.left(visited.size() / 2)), field->height() / 2);
+    const QPoint start(1, field->height() / 2);
+
+    if (drag) {
+        QTest::mousePress(field, Qt::LeftButton, {}, middle);
+        QMouseEvent move(QEvent::MouseMove, QPointF(start), field->mapToGlobal(QPointF(start)),
+                         Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(field, &move);
+        QTest::mouseRelease(field, Qt::LeftButton, {}, start);
+        QVERIFY(field->hasFocus());
+        QVERIFY(field->hasSelectedText());
+        QCOMPARE(field->selectionStart(), 0);
+        QVERIFY(field->selectedText().size() < visited.size());
+        QVERIFY(visited.startsWith(field->selectedText()));
+        return;
+    }
+
+    QTest::mouseClick(field, Qt::LeftButton, {}, middle);
+    QVERIFY(field->hasFocus());
+    QCOMPARE(field->selectedText(), visited);
+    QTest::keyClicks(window->cboAddress, QStringLiteral("weather"));
+    QCOMPARE(field->text(), QStringLiteral("weather"));
+
+    // The box has the focus now: the click only moves the cursor.
+    QTest::mouseClick(field, Qt::LeftButton, {}, start);
+    QVERIFY(!field->hasSelectedText());
+    QCOMPARE(field->cursorPosition(), 0);
+    QTest::keyClicks(window->cboAddress, QStringLiteral("sunny "));
+    QCOMPARE(field->text(), QStringLiteral("sunny weather"));
+
+    // Away and back: the first click selects again.
+    window->cboAddress->clearFocus();
+    QTest::mouseClick(field, Qt::LeftButton, {}, middle);
+    QCOMPARE(field->selectedText(), QStringLiteral("sunny weather"));
+    QTest::keyClick(window->cboAddress, Qt::Key_Return);
+    QCOMPARE(fake->navigatedAddresses(), QStringList{QStringLiteral("sunny weather")});
 }
 
 QTEST_MAIN(TestAddressBox)

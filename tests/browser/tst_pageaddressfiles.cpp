@@ -2,14 +2,17 @@
 #include "browser/pagecommands.h"
 #include "browserfixture.h"
 #include "components/richtextbox.h"
+#include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
 #include "platform/makersettings.h"
 #include "preferences/frmpreferences.h"
 
 #include <QComboBox>
 #include <QMdiArea>
+#include <QPointer>
 #include <QPushButton>
 #include <QTextEdit>
+#include <QUrl>
 #include <QtTest>
 
 #include <memory>
@@ -29,6 +32,7 @@ private slots:
 
     void savedAddressIsRead_data();
     void savedAddressIsRead();
+    void startPageThatIsNoAddressSaysSo();
 
 private:
     std::unique_ptr<BrowserFixture> m_fixture;
@@ -111,6 +115,41 @@ void TestPageAddressFiles::savedAddressIsRead()
     QCOMPARE(next->StartingAddress, start);
     QCOMPARE(BrowserFixture::fakeOf(next)->navigatedAddresses(), start.isEmpty() ? QStringList() : QStringList{start});
     QCOMPARE(next->timTimer->isActive(), !start.isEmpty());
+}
+
+// The browser refuses what the start page file holds: the window shows a page that names
+// the file and says so, not a blank page; Home reads the file again and goes there.
+void TestPageAddressFiles::startPageThatIsNoAddressSaysSo()
+{
+    QVERIFY(m_fixture->writePageAddress(BrowserFixture::StartPage, QStringLiteral("javascript:alert(1)")));
+    // A browser that refuses every address, as the engine refuses this one.
+    QList<QPointer<FakeWebBrowser>> fakes;
+    WebBrowserFactory::setCreator([&fakes](QWidget *parent) -> WebBrowser * {
+        auto *fake = new FakeWebBrowser(parent);
+        fake->setResult(FakeWebBrowser::OpNavigate, false);
+        fakes << fake;
+        return fake;
+    });
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    frmBrowser *window = BrowserFixture::openInFrame(&area);
+    QCOMPARE(fakes.size(), 1);
+    const QStringList navigated = fakes.first()->navigatedAddresses();
+    QCOMPARE(navigated.size(), 2);
+    QCOMPARE(navigated.first(), QStringLiteral("javascript:alert(1)"));
+    QVERIFY(navigated.last().startsWith(QStringLiteral("data:text/html;charset=utf-8,")));
+    const QString page = QUrl::fromPercentEncoding(navigated.last().toUtf8());
+    QVERIFY2(page.contains(QStringLiteral("Start page not opened")), qPrintable(page));
+    QVERIFY(page.contains(QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf")));
+    QVERIFY(page.contains(QStringLiteral("javascript:alert(1)")));
+
+    // Home reads the file again.
+    QVERIFY(m_fixture->writePageAddress(BrowserFixture::StartPage, QStringLiteral("http://home.example/")));
+    fakes.first()->setResult(FakeWebBrowser::OpNavigate, true);
+    fakes.first()->clearCalls();
+    PageCommands::navigateToPageFile(window, window->RichTextBox10, BrowserFixture::StartPage, {});
+    QCOMPARE(fakes.first()->navigatedAddresses(), QStringList{QStringLiteral("http://home.example/")});
 }
 
 QTEST_MAIN(TestPageAddressFiles)

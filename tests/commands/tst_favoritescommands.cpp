@@ -20,6 +20,8 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QApplication>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QTemporaryDir>
 #include <QTimer>
@@ -83,6 +85,8 @@ private:
     std::unique_ptr<FavoritesCommands> m_commands;
     std::unique_ptr<QTemporaryDir> m_files;
     std::unique_ptr<FileDialogAnswerer> m_answer;
+    // The messages shown while a launcher ran, in order (each closed at once).
+    QStringList m_messages;
 };
 
 void TestFavoritesCommands::init()
@@ -122,6 +126,15 @@ frmBrowser *TestFavoritesCommands::openBrowserWindow()
 bool TestFavoritesCommands::launch(Command command, const QString &path, FileDialogAnswerer **answer)
 {
     m_answer = std::make_unique<FileDialogAnswerer>(path);
+    m_messages.clear();
+    QTimer messages;
+    connect(&messages, &QTimer::timeout, this, [this] {
+        if (auto *box = qobject_cast<QMessageBox *>(QApplication::activeModalWidget())) {
+            m_messages << box->text();
+            box->reject();
+        }
+    });
+    messages.start(10);
     (m_commands.get()->*command)();
     if (answer)
         *answer = m_answer.get();
@@ -235,28 +248,45 @@ void TestFavoritesCommands::favoritesFileText_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("address"); // "" when nothing is launched
-    QTest::newRow("CR LF at the end") << QByteArray("http://x.example/\r\n") << "http://x.example/";
-    QTest::newRow("LF at the end") << QByteArray("http://x.example/\n") << "http://x.example/";
-    QTest::newRow("two line breaks") << QByteArray("http://x.example/\r\n\r\n") << "http://x.example/";
-    QTest::newRow("blanks kept") << QByteArray(" http://x.example/ ") << " http://x.example/ ";
+    QTest::addColumn<QString>("why");     // the reason the message gives when nothing is
+    QTest::newRow("CR LF at the end") << QByteArray("http://x.example/\r\n") << "http://x.example/" << "";
+    QTest::newRow("LF at the end") << QByteArray("http://x.example/\n") << "http://x.example/" << "";
+    QTest::newRow("two line breaks") << QByteArray("http://x.example/\r\n\r\n") << "http://x.example/" << "";
+    QTest::newRow("blanks kept") << QByteArray(" http://x.example/ ") << " http://x.example/ " << "";
     QTest::newRow("Windows-1252 text")
-        << QByteArray("C:\\Caf\xe9\\menu.htm") << QStringLiteral("C:\\Caf\u00e9\\menu.htm");
-    QTest::newRow("empty file") << QByteArray() << "";
-    QTest::newRow("line break only") << QByteArray("\r\n") << "";
+        << QByteArray("C:\\Caf\xe9\\menu.htm") << QStringLiteral("C:\\Caf\u00e9\\menu.htm") << "";
+    QTest::newRow("two lines: the first")
+        << QByteArray("http://x.example/\r\nhttp://y.example/\r\n") << "http://x.example/" << "";
+    QTest::newRow("blank lines before the address")
+        << QByteArray("\r\n  \n\rhttp://x.example/\nmore") << "http://x.example/" << "";
+    QTest::newRow("empty file") << QByteArray() << "" << "holds no address";
+    QTest::newRow("line break only") << QByteArray("\r\n") << "" << "holds no address";
+    // Longer than the address field's own limit of 32,767 characters, and than 2 MiB.
+    QTest::newRow("40,000 characters") << "http://x.example/" + QByteArray(40000, 'a')
+                                       << "http://x.example/" + QString(40000, QLatin1Char('a')) << "";
+    QTest::newRow("over 2 MiB") << "http://x.example/" + QByteArray(2 * 1024 * 1024, 'a') << ""
+                                << "longer than 2 MiB";
+    QTest::newRow("script") << QByteArray("javascript:alert(1)") << "" << "javascript: addresses are not opened";
 }
 
-// A favorites file edited by hand: a line break at its end is not part of the address; a
-// file with no address launches nothing.
+// A favorites file edited by hand: line breaks around the address are not part of it; a
+// file with no usable address launches nothing and says why.
 void TestFavoritesCommands::favoritesFileText()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, address);
+    QFETCH(QString, why);
     frmBrowser *window = openBrowserWindow();
-    QVERIFY(launch(Launchers[0], writeFile(QStringLiteral("by hand.favorites"), content)));
+    const QString file = writeFile(QStringLiteral("by hand.favorites"), content);
+    QVERIFY(launch(Launchers[0], file));
     if (address.isEmpty()) {
         verifyNothingLaunched(window);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(file) && m_messages.first().contains(why),
+                 qPrintable(m_messages.first()));
         return;
     }
+    QCOMPARE(m_messages, QStringList());
     verifyLaunched(window, address);
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
 }
@@ -265,27 +295,44 @@ void TestFavoritesCommands::shortcutFiles_data()
 {
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("address"); // "" when nothing is launched
+    QTest::addColumn<QString>("why");     // the reason the message gives when nothing is
     QTest::newRow("[DEFAULT] section first") << QByteArray(
         "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nURL=http://page.example/\r\n")
-                                             << "http://page.example/";
+                                             << "http://page.example/" << "";
     QTest::newRow("LF only") << QByteArray("[InternetShortcut]\nURL=http://lf.example/\nIconIndex=0\n")
-                             << "http://lf.example/";
-    QTest::newRow("no URL value") << QByteArray("[InternetShortcut]\r\nIDList=\r\n") << "";
-    QTest::newRow("not a shortcut") << QByteArray("<html><body>saved page</body></html>") << "";
+                             << "http://lf.example/" << "";
+    QTest::newRow("no URL value") << QByteArray("[InternetShortcut]\r\nIDList=\r\n") << ""
+                                  << "no URL in an [InternetShortcut] section";
+    QTest::newRow("not a shortcut") << QByteArray("<html><body>saved page</body></html>") << ""
+                                    << "no URL in an [InternetShortcut] section";
+    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << ""
+                            << "no URL in an [InternetShortcut] section";
+    QTest::newRow("script") << QByteArray("[InternetShortcut]\r\nURL=javascript:alert(1)\r\n") << ""
+                            << "javascript: addresses are not opened";
+    QTest::newRow("engine page") << QByteArray("[InternetShortcut]\r\nURL=chrome://settings\r\n") << ""
+                                 << "chrome: addresses are not opened";
+    QTest::newRow("over 2 MiB") << "[InternetShortcut]\r\nURL=http://x.example/" + QByteArray(3 * 1024 * 1024, 'a')
+                                << "" << "longer than 2 MiB";
 }
 
 void TestFavoritesCommands::shortcutFiles()
 {
     QFETCH(QByteArray, content);
     QFETCH(QString, address);
+    QFETCH(QString, why);
     frmBrowser *window = openBrowserWindow();
-    QVERIFY(launch(Launchers[1], writeFile(QStringLiteral("picked.url"), content)));
+    const QString file = writeFile(QStringLiteral("picked.url"), content);
+    QVERIFY(launch(Launchers[1], file));
     // The copy is made whatever the file gives.
     QCOMPARE(TestDrives::readFile(m_fixture->drives.hostPath(ShortcutCopy)), content);
     if (address.isEmpty()) {
         verifyNothingLaunched(window);
+        QCOMPARE(m_messages.size(), 1);
+        QVERIFY2(m_messages.first().contains(file) && m_messages.first().contains(why),
+                 qPrintable(m_messages.first().left(300)));
         return;
     }
+    QCOMPARE(m_messages, QStringList());
     verifyLaunched(window, address);
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
 }

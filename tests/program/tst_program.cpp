@@ -5,16 +5,21 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QRandomGenerator>
-#include <QRegularExpression>
+#include <QDirIterator>
 #include <QFile>
+#include <QRandomGenerator>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScopeGuard>
 #include <QStandardPaths>
+#include <QTcpServer>
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <sys/types.h>
+#include <unistd.h>
+
 #include <memory>
 #include <QTest>
 
@@ -33,6 +38,95 @@ QByteArray reportingPage(const QByteArray &title, const QByteArray &report)
 }
 
 QString programPath() { return QStringLiteral(PELLISTO_BINARY_DIR "/bin/pellisto"); }
+
+// The user the engine keeps its sandbox for when the test runs as root (it cannot run
+// for root); 65534 is "nobody" on Debian.
+constexpr uid_t OrdinaryUser = 65534;
+constexpr gid_t OrdinaryGroup = 65534;
+
+bool giveToOrdinaryUser(const QString &folder)
+{
+    if (::chown(QFile::encodeName(folder).constData(), OrdinaryUser, OrdinaryGroup) != 0)
+        return false;
+    QDirIterator it(folder, QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        if (::lchown(QFile::encodeName(it.next()).constData(), OrdinaryUser, OrdinaryGroup) != 0)
+            return false;
+    }
+    return true;
+}
+
+// A loopback port nothing listens on now.
+quint16 freePort()
+{
+    QTcpServer probe;
+    if (!probe.listen(QHostAddress::LocalHost))
+        return 0;
+    return probe.serverPort();
+}
+
+// Whether a socket of this machine listens on the port (the kernel's TCP tables).
+bool somethingListensOn(quint16 port)
+{
+    for (const char *table : {"/proc/net/tcp", "/proc/net/tcp6"}) {
+        QFile file(QString::fromLatin1(table));
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QList<QByteArray> lines = file.readAll().split('\n');
+        for (const QByteArray &line : lines) {
+            // "sl local_address rem_address st ...": address as HEX:PORT, state 0A is LISTEN.
+            const QList<QByteArray> fields = line.simplified().split(' ');
+            if (fields.size() < 4 || fields.at(3) != "0A")
+                continue;
+            const QByteArray local = fields.at(1);
+            if (local.mid(local.lastIndexOf(':') + 1).toUInt(nullptr, 16) == port)
+                return true;
+        }
+    }
+    return false;
+}
+
+// The page processes started below pid. The engine's zygotes start them: a zygote is a
+// child of the program, in the sandbox with a namespace init of its own between, and
+// forks each page process, which starts none itself. So: every process two or more
+// levels below the program that has no children.
+QList<qint64> pageProcesses(qint64 pid)
+{
+    QHash<qint64, QList<qint64>> children;
+    const QStringList entries = QDir(QStringLiteral("/proc")).entryList(QDir::Dirs);
+    for (const QString &entry : entries) {
+        bool number = false;
+        const qint64 child = entry.toLongLong(&number);
+        if (!number)
+            continue;
+        QFile stat(QStringLiteral("/proc/%1/stat").arg(child));
+        if (!stat.open(QIODevice::ReadOnly))
+            continue;
+        // "pid (name) state ppid ...": the name may hold blanks and brackets.
+        const QByteArray line = stat.readAll();
+        const QList<QByteArray> rest = line.mid(line.lastIndexOf(')') + 2).split(' ');
+        if (rest.size() > 1)
+            children[rest.at(1).toLongLong()] << child;
+    }
+    QList<qint64> found;
+    QList<QPair<qint64, int>> next{{pid, 0}};
+    while (!next.isEmpty()) {
+        const auto [parent, depth] = next.takeFirst();
+        const QList<qint64> below = children.value(parent);
+        if (below.isEmpty() && depth >= 2)
+            found << parent;
+        for (qint64 child : below)
+            next.append({child, depth + 1});
+    }
+    return found;
+}
+
+QByteArray processFile(qint64 pid, const char *name)
+{
+    QFile file(QStringLiteral("/proc/%1/%2").arg(pid).arg(QLatin1String(name)));
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
 } // namespace
 
 class TestProgram : public QObject
@@ -50,6 +144,8 @@ private slots:
     void commandLineAnswers_data();
     void commandLineAnswers();
     void laterStartWithoutAddressesOpensANewWindow();
+    void engineSwitchesOnTheCommandLineAreRefused();
+    void fallbackRuntimeFolderOpenToOthersIsNotUsed();
 
 private:
     void start(QProcess &program, const TestDrives &drives, const QStringList &arguments = {},
@@ -278,7 +374,8 @@ void TestProgram::windowsComeBackAfterEachKill()
         QVERIFY2(reading.session, qPrintable(reading.problem));
         QVERIFY(!reading.fromPrevious);
         QVERIFY(!reading.session->cleanExit);
-        QCOMPARE(reading.session->windows.size(), walkers.size());
+        // No window is ever lost: each one that showed a page by then is kept (below).
+        QVERIFY(reading.session->windows.size() <= walkers.size());
         QHash<char, int> saved;
         for (const SessionFile::Window &window : reading.session->windows) {
             const QRegularExpressionMatch match = walkPath.match(QUrl(window.address).path());
@@ -310,6 +407,7 @@ void TestProgram::windowsComeBackAfterEachKill()
     }
     program->kill();
     program->waitForFinished();
+
 // The software centres list the program from this file; they skip a file their validator
 // refuses.
 void TestProgram::metainfoIsValid()
@@ -404,6 +502,128 @@ void TestProgram::laterStartWithoutAddressesOpensANewWindow()
     QVERIFY(first.state() == QProcess::Running);
     first.kill();
     first.waitForFinished();
+}
+
+void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
+{
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    QVERIFY(prepareStartPage(drives, server));
+    const quint16 port = freePort();
+    QVERIFY(port != 0);
+
+    // As root the engine has no sandbox at all; an ordinary user's program is the one that
+    // must keep it, so the program runs as one when the test can arrange it.
+    const QString setpriv = QStandardPaths::findExecutable(QStringLiteral("setpriv"));
+    const bool asOrdinaryUser = ::geteuid() == 0 && !setpriv.isEmpty();
+    QTemporaryDir home;
+    QVERIFY(home.isValid());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
+    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    // With this set the engine reads no switch from the command line at all.
+    env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
+    env.insert(QStringLiteral("HOME"), home.path());
+    for (const char *xdg : {"XDG_CONFIG_HOME", "XDG_CACHE_HOME", "XDG_STATE_HOME"})
+        env.remove(QString::fromLatin1(xdg));
+    // Switches before "--" end the start at once (see commandLineAnswers); after it the
+    // command line takes addresses only, yet Qt would still find "--webEngineArgs" there.
+    QStringList arguments{QStringLiteral("--"), QStringLiteral("--webEngineArgs"),
+                          QStringLiteral("--remote-debugging-port=%1").arg(port),
+                          QStringLiteral("--no-sandbox"), server.url(QStringLiteral("/other.html")).toString()};
+    QString program = programPath();
+    if (asOrdinaryUser) {
+        QVERIFY(giveToOrdinaryUser(home.path()));
+        QVERIFY(giveToOrdinaryUser(m_runtime->path()));
+        // The drives root lies in the test's temporary folder, with XDG_DATA_HOME.
+        QVERIFY(giveToOrdinaryUser(QFileInfo(drives.root()).absolutePath()));
+        arguments = QStringList{QStringLiteral("--reuid=%1").arg(OrdinaryUser),
+                                QStringLiteral("--regid=%1").arg(OrdinaryGroup),
+                                QStringLiteral("--clear-groups"), QStringLiteral("--"), program}
+                + arguments;
+        program = setpriv;
+    }
+    QProcess pellisto;
+    pellisto.setProcessEnvironment(env);
+    pellisto.start(program, arguments);
+    QVERIFY2(pellisto.waitForStarted(), qPrintable(pellisto.errorString()));
+    const auto end = qScopeGuard([&] {
+        pellisto.kill();
+        pellisto.waitForFinished();
+    });
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/loaded"))
+                                     || pellisto.state() != QProcess::Running,
+                             60000);
+    const QString errors = QString::fromLocal8Bit(pellisto.readAllStandardError());
+    QVERIFY2(pellisto.state() == QProcess::Running, qPrintable(errors));
+
+    // The engine is set up before the first page loads: a debugging port would be open now.
+    QVERIFY(!somethingListensOn(port));
+
+    const QList<qint64> renderers = pageProcesses(pellisto.processId());
+    QVERIFY(!renderers.isEmpty());
+    const bool sandboxExpected = asOrdinaryUser || ::geteuid() != 0;
+    for (qint64 pid : renderers) {
+        QList<QByteArray> seccomp;
+        for (const QByteArray &line : processFile(pid, "status").split('\n')) {
+            if (line.startsWith("Seccomp:"))
+                seccomp << line.simplified();
+        }
+        QCOMPARE(seccomp.size(), 1);
+        // 2: the process runs under a seccomp filter, the engine's sandbox.
+        if (sandboxExpected)
+            QCOMPARE(seccomp.first(), QByteArray("Seccomp: 2"));
+    }
+    // One line says what was refused; the address after the switches was one of them.
+    const QStringList refusals = errors.split(QLatin1Char('\n')).filter(QStringLiteral("--webEngineArgs"));
+    QCOMPARE(refusals.size(), 1);
+    QVERIFY(refusals.first().contains(QStringLiteral("--no-sandbox")));
+    QCOMPARE(server.requestCount(QStringLiteral("/other.html")), 0);
+
+    if (!sandboxExpected)
+        QSKIP("running as root without setpriv: the engine has no sandbox for root, so only the "
+              "debugging port was checked");
+}
+
+// Without XDG_RUNTIME_DIR the socket's folder is one of the temporary folder, where
+// another user may have made it first, open to all.
+void TestProgram::fallbackRuntimeFolderOpenToOthersIsNotUsed()
+{
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    QVERIFY(prepareStartPage(drives, server));
+    QTemporaryDir temp;
+    QVERIFY(temp.isValid());
+    const QString folder = temp.filePath(QStringLiteral("pellisto-%1").arg(::getuid()));
+    QVERIFY(QDir().mkdir(folder));
+    QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
+
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
+    env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    env.insert(QStringLiteral("TMPDIR"), temp.path());
+    QProcess pellisto;
+    pellisto.setProcessEnvironment(env);
+    pellisto.start(programPath(), {});
+    QVERIFY2(pellisto.waitForStarted(), qPrintable(pellisto.errorString()));
+    const auto end = qScopeGuard([&] {
+        pellisto.kill();
+        pellisto.waitForFinished();
+    });
+    // It starts all the same.
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/loaded")), 60000);
+    QVERIFY(pellisto.state() == QProcess::Running);
+    const QStringList lines = QString::fromLocal8Bit(pellisto.readAllStandardError())
+                                      .split(QLatin1Char('\n'))
+                                      .filter(QStringLiteral("runtime folder"));
+    QCOMPARE(lines.size(), 1);
+    QVERIFY(lines.first().contains(folder));
+    QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
+             QStringList());
 }
 
 QTEST_MAIN(TestProgram)

@@ -186,7 +186,9 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path, const Q
             + reasonPhrase(response.status) + "\r\n";
     for (const auto &header : std::as_const(response.headers))
         head += header.first + ": " + header.second + "\r\n";
-    head += "Content-Length: " + QByteArray::number(response.body.size()) + "\r\n";
+    head += "Content-Length: "
+            + QByteArray::number(response.announcedBytes >= 0 ? response.announcedBytes : response.body.size())
+            + "\r\n";
     head += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
     socket->write(head);
     sendBody(socket, response, 0);

@@ -37,6 +37,9 @@ public:
         // The connection is cut after this many bytes of the body (a lost connection);
         // negative sends all of it.
         qsizetype cutAfterBytes = -1;
+        // The length the header announces, when not the body's (a server that ends the
+        // answer early, closing the connection as if it were all); negative: the body's.
+        qint64 announcedBytes = -1;
     };
 
     explicit LoopbackHttpServer(QObject *parent = nullptr);

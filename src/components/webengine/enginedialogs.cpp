@@ -1,9 +1,11 @@
 #include "enginedialogs.h"
 
+#include <QApplication>
 #include <QAuthenticator>
 #include <QDialog>
 #include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileInfo>
 #include <QFormLayout>
 #include <QLabel>
 #include <QLineEdit>
@@ -59,7 +61,21 @@ bool askCertificate(QWidget *dialogParent, const QUrl &url, const QString &probl
 
 QString askSavePath(QWidget *dialogParent, const QString &suggestedPath)
 {
-    return QFileDialog::getSaveFileName(dialogParent, QObject::tr("Save File"), suggestedPath);
+    // In front of the window that asked, also where no window manager stacks it there.
+    QWidget *owner = dialogParent ? dialogParent->window() : QApplication::activeWindow();
+    QFileDialog dialog(owner, QObject::tr("Save File"));
+    dialog.setAcceptMode(QFileDialog::AcceptSave);
+    dialog.setFileMode(QFileDialog::AnyFile);
+    dialog.setDirectory(QFileInfo(suggestedPath).absolutePath());
+    dialog.selectFile(QFileInfo(suggestedPath).fileName());
+    // Modal from the start: exec() of a dialog already shown would leave it modeless.
+    dialog.setWindowModality(owner ? Qt::WindowModal : Qt::ApplicationModal);
+    dialog.show();
+    dialog.raise();
+    dialog.activateWindow();
+    if (dialog.exec() != QDialog::Accepted)
+        return {};
+    return dialog.selectedFiles().value(0);
 }
 
 } // namespace EngineDialogs

@@ -1,5 +1,7 @@
 #include "enginedownload.h"
 
+#include "downloadname.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -54,8 +56,9 @@ EngineDownload::EngineDownload(QWebEngineDownloadRequest *request, const QString
 
 QString EngineDownload::name() const
 {
+    // As the save dialog offered it.
     const QString suggested = m_request->suggestedFileName();
-    return suggested.isEmpty() ? m_request->url().toString() : suggested;
+    return suggested.isEmpty() ? m_request->url().toString() : DownloadName::clean(suggested);
 }
 
 void EngineDownload::followBytes()
@@ -119,6 +122,14 @@ void EngineDownload::cancel()
 {
     if (!m_finished)
         m_request->cancel();
+}
+
+void EngineDownload::failCutShort()
+{
+    if (m_finished)
+        return;
+    QFile::remove(m_temporaryPath);
+    finish(false, tr("Download of %1 failed: the connection ended before the whole file came").arg(name()));
 }
 
 void EngineDownload::finish(bool saved, const QString &text)

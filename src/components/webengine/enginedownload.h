@@ -24,6 +24,10 @@ public:
     bool isFinished() const { return m_finished; }
     // Stops a download still running; it ends as cancelled.
     void cancel();
+    // The engine started this download again by itself after its connection was cut (it
+    // resumes such downloads under a new request): the program does not follow it there,
+    // and this download ends as failed.
+    void failCutShort();
 
 signals:
     // A line for the status line, at every step and at the end.

@@ -1,7 +1,9 @@
 #include "enginepage.h"
 
 #include "enginedialogs.h"
+#include "enginepagemessages.h"
 
+#include <QCoreApplication>
 #include <QAuthenticator>
 #include <QTimer>
 #include <QWebEngineCertificateError>
@@ -25,8 +27,11 @@ QString featureName(QWebEnginePage::Feature feature)
 } // namespace
 
 EnginePage::EnginePage(QWebEngineProfile *profile, QWidget *dialogParent)
-    : QWebEnginePage(profile, dialogParent), m_dialogParent(dialogParent)
+    : QWebEnginePage(profile, dialogParent),
+      m_dialogParent(dialogParent),
+      m_messages(new EnginePageMessages(dialogParent, this))
 {
+    connect(this, &QWebEnginePage::loadStarted, m_messages, &EnginePageMessages::pageNavigated);
     connect(this, &QWebEnginePage::certificateError, this, &EnginePage::handleCertificateError);
     connect(this, &QWebEnginePage::authenticationRequired, this, &EnginePage::handleAuthentication);
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
@@ -73,4 +78,53 @@ void EnginePage::handlePermission(const QUrl &origin, QWebEnginePage::Feature fe
         setFeaturePermission(origin, feature,
                              allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
     });
+}
+
+void EnginePage::dispose()
+{
+    // Then the page goes with its view, its parent.
+    if (m_messages->showing() == 0)
+        return;
+    // The engine's call that waits for the answer still runs below us: the page must
+    // outlive it, apart from its view.
+    m_disposed = true;
+    setParent(nullptr);
+    m_messages->endAll();
+}
+
+void EnginePage::deleteWhenDisposed()
+{
+    // Runs as the engine's call returns, from the loop that called it.
+    if (m_disposed && m_messages->showing() == 0)
+        deleteLater();
+}
+
+void EnginePage::javaScriptAlert(const QUrl &securityOrigin, const QString &msg)
+{
+    m_messages->ask(EnginePageMessages::Kind::Alert, securityOrigin, msg);
+    deleteWhenDisposed();
+}
+
+bool EnginePage::javaScriptConfirm(const QUrl &securityOrigin, const QString &msg)
+{
+    // The engine asks its leave-page question through here, in its own words.
+    const bool leave = msg == QCoreApplication::translate(
+            "QWebEnginePage",
+            "Are you sure you want to leave this page? Changes that you made may not be saved.");
+    const bool accepted = m_messages->ask(leave ? EnginePageMessages::Kind::Leave
+                                                : EnginePageMessages::Kind::Confirm,
+                                          securityOrigin, msg);
+    deleteWhenDisposed();
+    return accepted && !m_disposed;
+}
+
+bool EnginePage::javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                                  const QString &defaultValue, QString *result)
+{
+    QString text = defaultValue;
+    const bool accepted = m_messages->ask(EnginePageMessages::Kind::Prompt, securityOrigin, msg, &text);
+    if (accepted && result)
+        *result = text;
+    deleteWhenDisposed();
+    return accepted && !m_disposed;
 }

@@ -4,6 +4,7 @@
 #include <QWebEnginePage>
 
 class EngineDownload;
+class EnginePageMessages;
 class QAuthenticator;
 class QWebEngineCertificateError;
 class QWidget;
@@ -20,10 +21,24 @@ public:
     // Hands a download this page started to whoever shows the page.
     void followDownload(EngineDownload *download) { emit downloadStarted(download); }
 
+    // The page's window closes: the page goes with its view as usual; but while a message's
+    // answer is awaited inside the engine's call, the message ends and the page leaves the
+    // view, to be deleted once that call returns.
+    void dispose();
+
+    EnginePageMessages *messages() const { return m_messages; }
+
 signals:
     void downloadStarted(EngineDownload *download);
 
+protected:
+    void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
+    bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
+                          const QString &defaultValue, QString *result) override;
+
 private:
+    void deleteWhenDisposed();
     void handleCertificateError(const QWebEngineCertificateError &error);
     void handleAuthentication(const QUrl &url, QAuthenticator *authenticator);
     void handleProxyAuthentication(const QUrl &url, QAuthenticator *authenticator,
@@ -31,4 +46,6 @@ private:
     void handlePermission(const QUrl &origin, QWebEnginePage::Feature feature);
 
     QPointer<QWidget> m_dialogParent;
+    EnginePageMessages *m_messages;
+    bool m_disposed = false;
 };

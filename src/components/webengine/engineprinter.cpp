@@ -2,6 +2,8 @@
 #include "pdfdocumentprint.h"
 
 #include <QFile>
+#include <QFileInfo>
+#include <QPdfDocument>
 #include <QPointer>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -97,14 +99,24 @@ bool EnginePrinter::printWithDialog()
     QPrintDialog dialog(printer.get(), m_view);
     if (dialog.exec() != QDialog::Accepted)
         return false;
+    // Print to File: the engine's PDF, not pictures of the pages drawn on a PDF printer.
+    if (printer->outputFormat() == QPrinter::PdfFormat && !printer->outputFileName().isEmpty()) {
+        const QString file = printer->outputFileName();
+        const QPageLayout layout = printer->pageLayout();
+        begin(nullptr, file, layout);
+        return true;
+    }
     begin(std::move(printer), QString());
     return true;
 }
 
-void EnginePrinter::begin(std::unique_ptr<QPrinter> printer, const QString &pdfTarget)
+void EnginePrinter::begin(std::unique_ptr<QPrinter> printer, const QString &pdfTarget, const QPageLayout &pdfLayout)
 {
     m_printer = std::move(printer);
     m_pdfTarget = pdfTarget;
+    m_pdfLayout = pdfLayout;
+    m_printerName = m_printer ? m_printer->printerName() : QString();
+    m_documentPages = 0;
     QPointer<EnginePrinter> self(this);
     m_view->page()->runJavaScript(ShownPdfScript, QWebEngineScript::ApplicationWorld,
                                   [self](const QVariant &document) {
@@ -122,15 +134,18 @@ void EnginePrinter::printShown(const QVariant &document)
     if (document.typeId() == QMetaType::Bool) {
         // A PDF document that cannot be read again: printing the viewer instead would
         // look like success on paper that holds none of it.
-        m_pdfTarget.clear();
+        const QString target = std::exchange(m_pdfTarget, QString());
         m_printer.reset();
+        report(false, target, 0, tr("the PDF document shown could not be read again"));
         emit printed(false);
         return;
     }
     // Written beside the target and moved into place at the end, so a reader never sees
     // half a file. The page is laid out as for the default printer.
     if (!m_pdfTarget.isEmpty())
-        m_view->page()->printToPdf(partialName(m_pdfTarget), QPrinter(QPrinter::HighResolution).pageLayout());
+        m_view->page()->printToPdf(partialName(m_pdfTarget), m_pdfLayout.isValid()
+                                           ? m_pdfLayout
+                                           : QPrinter(QPrinter::HighResolution).pageLayout());
     else
         m_view->print(m_printer.get());
 }
@@ -152,6 +167,7 @@ void EnginePrinter::finishPrinter(bool success)
     if (!m_printer || m_documentPrint)
         return;
     m_printer.reset();
+    report(success, QString(), 0);
     emit printed(success);
 }
 
@@ -166,16 +182,40 @@ void EnginePrinter::finishPdf(const QString &written, bool success)
     }
     if (!success)
         QFile::remove(written);
+    int pages = 0;
+    if (success) {
+        QPdfDocument result;
+        if (result.load(target) == QPdfDocument::Error::None)
+            pages = result.pageCount();
+    }
+    report(success, target, pages, tr("the file could not be written"));
     emit printed(success);
 }
 
 void EnginePrinter::finishDocument(bool success)
 {
     // The job is over; the object goes once its signal has returned.
+    m_documentPages = m_documentPrint->pageCount();
     m_documentPrint.release()->deleteLater();
     m_printer.reset();
-    if (!m_pdfTarget.isEmpty())
+    if (!m_pdfTarget.isEmpty()) {
         finishPdf(partialName(m_pdfTarget), success);
+        return;
+    }
+    report(success, QString(), m_documentPages);
+    emit printed(success);
+}
+
+void EnginePrinter::report(bool success, const QString &target, int pages, const QString &why)
+{
+    if (!success) {
+        emit reported(why.isEmpty() ? tr("Printing failed: the printer %1 did not take the job").arg(m_printerName)
+                                    : tr("Printing failed: %1").arg(why));
+        return;
+    }
+    const QString count = pages == 1 ? tr("1 page") : pages > 1 ? tr("%1 pages").arg(pages) : tr("the page");
+    if (!target.isEmpty())
+        emit reported(tr("Printed %1 to %2").arg(count, QFileInfo(target).fileName()));
     else
-        emit printed(success);
+        emit reported(tr("Sent %1 to printer %2").arg(count, m_printerName));
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QObject>
+#include <QPageLayout>
 #include <QString>
 
 #include <memory>
@@ -16,6 +17,10 @@ class QWebEngineView;
 // A PDF document shown by the engine's viewer is printed from the document itself: the
 // engine would print the viewer's toolbar and page thumbnails instead. Each job therefore
 // first asks the page what it shows.
+//
+// "Print to File (PDF)" in the dialog writes the engine's own PDF of a web page, so its
+// text stays text (selectable, searchable, small), laid out on the dialog's paper.
+// Every job ends with a line for the status line: how many pages went where, or why not.
 //
 // PELLISTO_PRINT_TO_PDF=<file> (for tests) sends every print job, with or without the
 // dialog, to that PDF file instead of a printer. For a web page the file is the engine's
@@ -38,21 +43,28 @@ public:
 
 signals:
     void printed(bool success);
+    // Said at the end of each job ("Printed 3 pages to print.pdf", "Sent 2 pages to
+    // printer Office", "Printing failed: ...").
+    void reported(const QString &text);
 
 private:
     // With the PDF setting: starts the job into the file and returns true.
     bool printToPdfSetting();
     // Starts a job for the printer, or for the test file when there is one.
-    void begin(std::unique_ptr<QPrinter> printer, const QString &pdfTarget);
+    void begin(std::unique_ptr<QPrinter> printer, const QString &pdfTarget, const QPageLayout &pdfLayout = {});
     void printShown(const QVariant &document);
     void printDocument(const QByteArray &document);
     void finishPrinter(bool success);
     void finishPdf(const QString &written, bool success);
     void finishDocument(bool success);
+    void report(bool success, const QString &target, int pages, const QString &why = {});
 
     QWebEngineView *m_view;
     std::unique_ptr<QPrinter> m_printer;
-    QString m_pdfTarget;   // the test file a finished PDF job is moved to
+    QString m_pdfTarget;   // the file a finished PDF job is moved to
+    QPageLayout m_pdfLayout;  // its paper; invalid: the default printer's
+    QString m_printerName;    // where a printer job went
+    int m_documentPages = 0;  // pages of a PDF document being printed
     // Declared after the printer it draws on, so it ends before the printer goes.
     std::unique_ptr<PdfDocumentPrint> m_documentPrint;
 };

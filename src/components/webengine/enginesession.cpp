@@ -1,12 +1,15 @@
 #include "enginesession.h"
 
+#include "downloadname.h"
 #include "enginedialogs.h"
 #include "enginedownload.h"
 #include "enginepage.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QHash>
 #include <QPointer>
+#include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
@@ -16,17 +19,41 @@
 namespace EngineSession {
 
 namespace {
+// The user's Downloads folder (XDG), made when missing as desktop browsers do; the home
+// folder when it cannot be made.
+QString downloadsFolder()
+{
+    const QString folder = QStandardPaths::writableLocation(QStandardPaths::DownloadLocation);
+    if (!folder.isEmpty() && QDir().mkpath(folder))
+        return folder;
+    return QDir::homePath();
+}
+
 void saveDownload(QWebEngineDownloadRequest *download)
 {
+    // Every download the user was asked about in this run, by the engine's id. The engine
+    // resumes a download whose connection was cut by asking again under the same id; the
+    // program never resumes, so that ends the download instead of asking a second time.
+    static QHash<quint32, QPointer<EngineDownload>> asked;
+    const auto known = asked.constFind(download->id());
+    if (known != asked.constEnd()) {
+        if (*known)
+            (*known)->failCutShort();
+        download->cancel();
+        return;
+    }
+    asked.insert(download->id(), nullptr);
+
     QWidget *parent = download->page() ? QWebEngineView::forPage(download->page()) : nullptr;
     const QString suggested =
-            QDir(download->downloadDirectory()).filePath(download->downloadFileName());
+            QDir(downloadsFolder()).filePath(DownloadName::clean(download->downloadFileName()));
     const QString path = EngineDialogs::askSavePath(parent, suggested);
     if (path.isEmpty()) {
         download->cancel();
         return;
     }
     auto *followed = new EngineDownload(download, path);
+    asked.insert(download->id(), followed);
     if (auto *page = qobject_cast<EnginePage *>(download->page()))
         page->followDownload(followed);
 }

@@ -10,6 +10,7 @@
 #include "enginesession.h"
 #include "enginezoom.h"
 #include "pagezoom.h"
+#include "platform/searchtemplate.h"
 
 #include <QDataStream>
 #include <QIODevice>
@@ -17,6 +18,7 @@
 #include <QShortcut>
 #include <QTimer>
 #include <QVBoxLayout>
+#include <QWebEngineDownloadRequest>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineView>
@@ -48,6 +50,11 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     print->setContext(Qt::WidgetWithChildrenShortcut);
     connect(print, &QShortcut::activated, m_printer, &EnginePrinter::printWithDialog);
     connect(m_view, &QWebEngineView::printRequested, m_printer, &EnginePrinter::printWithDialog);
+    // The end of a print stays on the status line, as the end of a download does.
+    connect(m_printer, &EnginePrinter::reported, this, [this](const QString &text) {
+        m_loadStatus = text;
+        showStatus(text);
+    });
 
     m_zoom = new EngineZoom(m_view);
     m_pageText = new EnginePageText(m_view);
@@ -80,7 +87,15 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     });
 }
 
-EngineWebBrowser::~EngineWebBrowser() = default;
+EngineWebBrowser::~EngineWebBrowser()
+{
+    // A page shown full screen comes back to the view before the view goes.
+    m_fullScreen.reset();
+    // The page may be waiting inside the engine for the answer to one of its messages; it
+    // then outlives this window until the wait ends, and reports nothing more here.
+    disconnect(m_page, nullptr, this, nullptr);
+    m_page->dispose();
+}
 
 bool EngineWebBrowser::readableText(int first, std::function<void(const ReadableText &)> answer)
 {
@@ -94,7 +109,7 @@ void EngineWebBrowser::setSelectionMenuActions(const QList<QAction *> &actions)
 
 bool EngineWebBrowser::Navigate(const QString &address)
 {
-    const EngineAddress::Target target = EngineAddress::resolve(address);
+    const EngineAddress::Target target = EngineAddress::resolve(address, SearchTemplate::current());
     switch (target.kind) {
     case EngineAddress::Kind::Unusable:
         return false;
@@ -233,7 +248,7 @@ void EngineWebBrowser::restoreZoom(double factor) { m_zoom->restore(factor); }
 
 bool EngineWebBrowser::holdAddress(const QString &address)
 {
-    const EngineAddress::Target target = EngineAddress::resolve(address);
+    const EngineAddress::Target target = EngineAddress::resolve(address, SearchTemplate::current());
     if (target.kind != EngineAddress::Kind::Page)
         return false;
     m_endedUrl = target.url;
@@ -360,8 +375,15 @@ void EngineWebBrowser::pageProcessEnded(QWebEnginePage::RenderProcessTermination
 void EngineWebBrowser::followDownload(EngineDownload *download)
 {
     m_downloads.append(download);
-    connect(download, &EngineDownload::finished, this,
-            [this, download] { m_downloads.removeAll(download); });
+    connect(download, &EngineDownload::finished, this, [this, download](bool saved) {
+        m_downloads.removeAll(download);
+        // Its request is its parent; a cancel is the user's, an interruption a failure.
+        auto *request = qobject_cast<QWebEngineDownloadRequest *>(download->parent());
+        const bool cancelled = !saved && request && request->state() == QWebEngineDownloadRequest::DownloadCancelled;
+        emit DownloadEnded(saved ? DownloadOutcome::Saved
+                                 : cancelled ? DownloadOutcome::Cancelled : DownloadOutcome::Failed,
+                           download->path(), m_loadStatus);
+    });
     connect(download, &EngineDownload::statusChanged, this, [this](const QString &text) {
         // Also what the status line returns to when the pointer leaves a link.
         m_loadStatus = text;

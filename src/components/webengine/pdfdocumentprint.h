@@ -21,6 +21,8 @@ public:
 
     // Reports through finished(), never before start() returns.
     void start();
+    // The document's pages, once it has been read.
+    int pageCount() const { return m_document.pageCount(); }
 
 signals:
     void finished(bool success);

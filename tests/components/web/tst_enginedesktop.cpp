@@ -7,15 +7,21 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QPrintDialog>
+#include <QProcess>
+#include <QStandardPaths>
 #include <QDesktopServices>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
+#include <QPdfDocument>
 #include <QPrinterInfo>
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QWebEngineDownloadRequest>
 #include <QWebEngineProfile>
+#include <QScopeGuard>
 #include <QtTest>
 
 #include <memory>
@@ -173,11 +179,13 @@ private slots:
     void bigDownloadShowsProgress();
     void unfinishedDownloadLeavesNothing_data();
     void unfinishedDownloadLeavesNothing();
+    void downloadNameHasNoControlCharacters();
     void downloadBesideExistingFile_data();
     void downloadBesideExistingFile();
     void printWithoutDialogWritesPdf();
     void printShortcutWritesPdf();
     void printWithoutPrinterFails();
+    void printToFileWritesTheEnginesPdf();
 
 private:
     LoopbackHttpServer m_server;
@@ -217,6 +225,16 @@ void TestEngineDesktop::initTestCase()
     download.chunkBytes = 0;
     download.cutAfterBytes = 100000;
     m_server.setResponse("/cut.bin", download);
+    // Two gigabytes announced, one megabyte sent, and the connection closed as if complete.
+    download.cutAfterBytes = -1;
+    download.body = QByteArray(1024 * 1024, 'z');
+    download.announcedBytes = 2000000000;
+    m_server.setResponse("/short.bin", download);
+    LoopbackHttpServer::Response odd;
+    odd.headers = {{"Content-Type", "application/octet-stream"},
+                   {"Content-Disposition", "attachment; filename*=UTF-8''a%0Ab%0D%0Ac.txt"}};
+    odd.body = "odd";
+    m_server.setResponse("/odd", odd);
     QVERIFY(WebBrowserFactory::warmUp());
 }
 
@@ -357,6 +375,23 @@ void TestEngineDesktop::downloadSavedWhereUserChooses()
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     const QString target = dir.filePath("chosen name.bin");
+    // The user's Downloads folder as the desktop names it, not made yet.
+    QTemporaryDir desktop;
+    QVERIFY(desktop.isValid());
+    const QString userDownloads = desktop.filePath("Fetched");
+    QVERIFY(QDir(desktop.path()).mkdir("config"));
+    QFile userDirs(desktop.filePath("config/user-dirs.dirs"));
+    QVERIFY(userDirs.open(QIODevice::WriteOnly));
+    userDirs.write("XDG_DOWNLOAD_DIR=\"" + QFile::encodeName(userDownloads) + "\"\n");
+    userDirs.close();
+    const QByteArray oldConfig = qgetenv("XDG_CONFIG_HOME");
+    qputenv("XDG_CONFIG_HOME", QFile::encodeName(desktop.filePath("config")));
+    const auto restoreConfig = qScopeGuard([&] {
+        if (oldConfig.isEmpty())
+            qunsetenv("XDG_CONFIG_HOME");
+        else
+            qputenv("XDG_CONFIG_HOME", oldConfig);
+    });
     QString offered;
     ModalAnswerer answerer(savingAs(save ? target : QString(), &offered));
     DownloadSpy downloads;
@@ -366,7 +401,9 @@ void TestEngineDesktop::downloadSavedWhereUserChooses()
 
     QVERIFY(m_browser->Navigate(m_server.url("/report.bin").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(!downloads.requests.isEmpty(), LoadTimeout);
-    QVERIFY2(offered.endsWith("/report.bin"), qPrintable(offered));
+    QTRY_VERIFY_WITH_TIMEOUT(!offered.isEmpty(), LoadTimeout);
+    QCOMPARE(offered, userDownloads + "/report.bin");
+    QVERIFY(QFileInfo(userDownloads).isDir());
     QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);
     // A download leaves the page shown as it was.
     QCOMPARE(m_browser->LocationURL(), first);
@@ -442,9 +479,15 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing_data()
     QTest::addColumn<QString>("path");
     QTest::addColumn<QString>("end");   // "cancel": the engine's request; "stop": the window's Stop
     QTest::addColumn<QString>("status");
-    QTest::newRow("cancelled while running") << "/slow.bin" << "cancel" << "Download of big.bin cancelled";
-    QTest::newRow("the window's Stop while running") << "/slow.bin" << "stop" << "Download of big.bin cancelled";
-    QTest::newRow("connection lost") << "/cut.bin" << "" << "Download of big.bin failed: ";
+    QTest::addColumn<int>("outcome"); // WebBrowser::DownloadOutcome
+    const int cancelled = int(WebBrowser::DownloadOutcome::Cancelled);
+    QTest::newRow("cancelled while running") << "/slow.bin" << "cancel" << "Download of big.bin cancelled" << cancelled;
+    QTest::newRow("the window's Stop while running") << "/slow.bin" << "stop" << "Download of big.bin cancelled"
+                                                     << cancelled;
+    QTest::newRow("connection lost") << "/cut.bin" << "" << "Download of big.bin failed: "
+                                     << int(WebBrowser::DownloadOutcome::Failed);
+    QTest::newRow("cut short of its announced size") << "/short.bin" << "" << "Download of big.bin failed: "
+                                                     << int(WebBrowser::DownloadOutcome::Failed);
 }
 
 void TestEngineDesktop::unfinishedDownloadLeavesNothing()
@@ -452,11 +495,13 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing()
     QFETCH(QString, path);
     QFETCH(QString, end);
     QFETCH(QString, status);
+    QFETCH(int, outcome);
     QTemporaryDir dir;
     QVERIFY(dir.isValid());
     QString offered;
     ModalAnswerer answerer(savingAs(dir.filePath("big.bin"), &offered));
     DownloadSpy downloads;
+    QSignalSpy ended(m_browser.get(), &WebBrowser::DownloadEnded);
 
     QVERIFY(m_browser->Navigate(m_server.url(path).toString()));
     if (!end.isEmpty()) {
@@ -470,8 +515,38 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing()
     QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status " + status) == 1, LoadTimeout);
     QCOMPARE(m_events->events("progress").last(), QStringLiteral("progress 10000/10000"));
+    // Said once, with the status line's last words.
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(int(ended.first().at(0).value<WebBrowser::DownloadOutcome>()), outcome);
+    QCOMPARE(ended.first().at(1).toString(), dir.filePath("big.bin"));
+    QVERIFY(ended.first().at(2).toString().startsWith(status));
     QTRY_VERIFY2_WITH_TIMEOUT(QDir(dir.path()).isEmpty(),
                               qPrintable(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden).join(" | ")),
+                              LoadTimeout);
+    // One question for one download, also when the engine tried again by itself.
+    QCOMPARE(answerer.titles.size(), 1);
+}
+
+void TestEngineDesktop::downloadNameHasNoControlCharacters()
+{
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    QString offered;
+    // Saved under the name offered, in a folder of the test's.
+    ModalAnswerer answerer([&](QWidget *dialog, int) {
+        auto *fileDialog = qobject_cast<QFileDialog *>(dialog);
+        QVERIFY(fileDialog);
+        offered = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
+        savingAs(dir.filePath(offered), &offered)(dialog, 0);
+    });
+    DownloadSpy downloads;
+    QVERIFY(m_browser->Navigate(m_server.url("/odd").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
+    QCOMPARE(offered, QStringLiteral("a_b__c.txt"));
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{offered});
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->events("status").last(),
+                              QStringLiteral("status Downloaded %1 to %2 (3 bytes)")
+                                      .arg(offered, dir.filePath(offered)),
                               LoadTimeout);
 }
 
@@ -499,6 +574,7 @@ void TestEngineDesktop::downloadBesideExistingFile()
     QString offered;
     ModalAnswerer answerer(savingAs(target, &offered));
     DownloadSpy downloads;
+    QSignalSpy ended(m_browser.get(), &WebBrowser::DownloadEnded);
 
     QVERIFY(m_browser->Navigate(m_server.url("/slow.bin").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(m_events->count("status Downloading") > 0, LoadTimeout);
@@ -517,6 +593,11 @@ void TestEngineDesktop::downloadBesideExistingFile()
                  (QStringList{"big (1).bin", "big.bin"}));
     }
     QVERIFY(m_events->events("status").last().startsWith("status Downloaded big.bin to " + saved + " ("));
+    // Where the file went in the end.
+    QCOMPARE(ended.size(), 1);
+    QCOMPARE(ended.first().at(0).value<WebBrowser::DownloadOutcome>(), WebBrowser::DownloadOutcome::Saved);
+    QCOMPARE(ended.first().at(1).toString(), saved);
+    QCOMPARE("status " + ended.first().at(2).toString(), m_events->events("status").last());
 }
 
 void TestEngineDesktop::printWithoutDialogWritesPdf()
@@ -539,6 +620,7 @@ void TestEngineDesktop::printWithoutDialogWritesPdf()
     QVERIFY(file.read(5).startsWith("%PDF-"));
     QVERIFY(file.size() > 1000);
     QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"printed.pdf"});
+    QTRY_COMPARE(m_events->events("status").last(), QStringLiteral("status Printed 1 page to printed.pdf"));
 }
 
 void TestEngineDesktop::printShortcutWritesPdf()
@@ -571,6 +653,65 @@ void TestEngineDesktop::printWithoutPrinterFails()
     QVERIFY(m_browser->Navigate(m_server.url("/a").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
     QVERIFY(!m_browser->ExecWB(6, 2));
+}
+
+// The print dialog's "Print to File (PDF)": the engine's PDF of the page, its text text,
+// and a line on the status line at the end.
+void TestEngineDesktop::printToFileWritesTheEnginesPdf()
+{
+    const QString pdfToText = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    QVERIFY2(!pdfToText.isEmpty(), "pdftotext (Debian package poppler-utils) is needed to read the PDF");
+    qunsetenv("PELLISTO_PRINT_TO_PDF");
+    QByteArray body;
+    for (int i = 0; i < 90; ++i)
+        body += "<p>Paragraph " + QByteArray::number(i) + " of the article that Pellisto prints.</p>";
+    m_server.setPage("/article", "<html><head><title>Article</title></head><body>" + body + "</body></html>");
+    QVERIFY(m_browser->Navigate(m_server.url("/article").toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    QTemporaryDir dir;
+    QVERIFY(dir.isValid());
+    const QString pdf = dir.filePath("print.pdf");
+    bool chosen = false;
+    ModalAnswerer answerer([&](QWidget *dialog, int) {
+        auto *printDialog = qobject_cast<QPrintDialog *>(dialog);
+        auto *printers = dialog->findChild<QComboBox *>(QStringLiteral("printers"));
+        auto *fileName = dialog->findChild<QLineEdit *>(QStringLiteral("filename"));
+        if (!printDialog || !printers || !fileName) {
+            dialog->close();
+            return;
+        }
+        const int toFile = printers->findText(QStringLiteral("Print to File (PDF)"));
+        printers->setCurrentIndex(toFile);
+        fileName->setText(pdf);
+        chosen = toFile >= 0;
+        printDialog->accept();
+    });
+
+    m_browser->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_browser.get()));
+    QVERIFY(m_browser->SetFocus());
+    QTRY_VERIFY(QApplication::focusWidget() && m_browser->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_P, Qt::ControlModifier);
+    QTRY_VERIFY_WITH_TIMEOUT(m_events->events("status").last().startsWith("status Print"), PrintTimeout);
+    QVERIFY(chosen);
+    QCOMPARE(QDir(dir.path()).entryList(QDir::Files), QStringList{"print.pdf"});
+
+    QProcess reader;
+    reader.start(pdfToText, {pdf, QStringLiteral("-")});
+    QVERIFY(reader.waitForFinished());
+    QCOMPARE(reader.exitCode(), 0);
+    const QByteArray text = reader.readAllStandardOutput().simplified();
+    QVERIFY2(text.contains("Paragraph 0 of the article that Pellisto prints.")
+                     && text.contains("Paragraph 89 of the article that Pellisto prints."),
+             text.constData());
+    // Text, not pictures of pages: a few kilobytes a page.
+    const qint64 size = QFileInfo(pdf).size();
+    QVERIFY2(size < 200 * 1024, qPrintable(QString::number(size)));
+    QPdfDocument written;
+    QCOMPARE(written.load(pdf), QPdfDocument::Error::None);
+    QVERIFY(written.pageCount() > 1);
+    QCOMPARE(m_events->events("status").last(),
+             QStringLiteral("status Printed %1 pages to print.pdf").arg(written.pageCount()));
 }
 
 int main(int argc, char **argv)

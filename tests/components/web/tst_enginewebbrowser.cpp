@@ -2,6 +2,8 @@
 #include "components/webbrowserfactory.h"
 #include "eventrecorder.h"
 #include "loopbackhttpserver.h"
+#include "platform/programsettings.h"
+#include "platform/searchtemplate.h"
 #include "testdrives.h"
 #include "webtestpages.h"
 
@@ -76,8 +78,12 @@ private slots:
     void drivePathPage();
     void badAddressesLeaveComponentUsable_data();
     void badAddressesLeaveComponentUsable();
+    void wordsAreSearched();
 
 private:
+    // Text that is not an address goes to the test server's /search.
+    void searchOnServer(const TestDrives &drives);
+
     LoopbackHttpServer m_server;
     std::unique_ptr<WebBrowser> m_browser;
     EventRecorder *m_events = nullptr;
@@ -473,13 +479,14 @@ void TestEngineWebBrowser::badAddressesLeaveComponentUsable_data()
 
     QTest::newRow("empty") << QString() << false;
     QTest::newRow("blanks") << "   " << false;
-    QTest::newRow("colons, read as a file name") << "::::" << true;
+    QTest::newRow("colons, searched for") << "::::" << true;
     QTest::newRow("scheme only") << "http://" << false;
-    QTest::newRow("unknown scheme") << "zzqq:somewhere" << false;
+    QTest::newRow("unknown scheme, searched for") << "zzqq:somewhere" << true;
     QTest::newRow("script") << "javascript:document.title='x'" << false;
     QTest::newRow("control characters") << QString::fromUtf8("\x01\x02\x7f\t\n") << false;
-    QTest::newRow("percent signs") << "%%%%%" << false;
-    QTest::newRow("1 MB host name") << QString(1024 * 1024, QLatin1Char('a')) << false;
+    QTest::newRow("percent signs, searched for") << "%%%%%" << true;
+    QTest::newRow("1 MB word, searched for") << QString(1024 * 1024, QLatin1Char('a')) << true;
+    QTest::newRow("1 MB host name") << QString(1024 * 1024, QLatin1Char('a')) + ".example" << false;
     QTest::newRow("1 MB path") << m_server.url("/").toString() + QString(1024 * 1024, QLatin1Char('x')) << true;
     QTest::newRow("3 MB path") << m_server.url("/").toString() + QString(3000000, QLatin1Char('x')) << false;
     QTest::newRow("3 MB data address") << "data:text/html," + QString(3000000, QLatin1Char('x')) << false;
@@ -492,6 +499,7 @@ void TestEngineWebBrowser::badAddressesLeaveComponentUsable()
     QFETCH(QString, address);
     QFETCH(bool, accepted);
     TestDrives drives;
+    searchOnServer(drives);
 
     const bool result = m_browser->Navigate(address);
     if (accepted) {
@@ -508,6 +516,33 @@ void TestEngineWebBrowser::badAddressesLeaveComponentUsable()
     m_events->clear();
     QVERIFY(m_browser->Navigate(m_server.url("/a").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    QCOMPARE(m_browser->LocationName(), QStringLiteral("Page A"));
+}
+
+void TestEngineWebBrowser::searchOnServer(const TestDrives &drives)
+{
+    QVERIFY(drives.isValid());
+    ProgramSettings settings;
+    QCOMPARE(settings.setValue(SearchTemplate::Key, m_server.url("/search").toString() + "?q=%s"), QString());
+}
+
+// Words typed as an address are searched for with the template of the settings, read at
+// each navigation.
+void TestEngineWebBrowser::wordsAreSearched()
+{
+    TestDrives drives;
+    searchOnServer(drives);
+    m_server.setPage("/search?q=weather%20in%20town", titledPage("Results"));
+
+    QVERIFY(m_browser->Navigate(QStringLiteral(" weather in town ")));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
+    QCOMPARE(m_browser->LocationName(), QStringLiteral("Results"));
+    QCOMPARE(m_browser->LocationURL(), m_server.url("/search").toString() + "?q=weather in town");
+    QVERIFY(m_server.requestedPaths().contains(QStringLiteral("/search?q=weather%20in%20town")));
+
+    // An address is still an address.
+    QVERIFY(m_browser->Navigate(m_server.url("/a").toString()));
+    QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 2, LoadTimeout);
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Page A"));
 }
 
