@@ -1,6 +1,6 @@
 #include "pagereader.h"
 
-#include "pagetext.h"
+#include "readabletext.h"
 #include "speechengine.h"
 #include "voicechoice.h"
 #include "webbrowser.h"
@@ -135,7 +135,7 @@ void PageReader::fetch(int first)
     const int reading = m_reading;
     QPointer<PageReader> self(this);
     m_fetching = true;
-    const bool offered = m_page->readableText(first, [self, reading](const PageText &text) {
+    const bool offered = m_page->readableText(first, [self, reading](const ReadableText &text) {
         if (self && self->m_reading == reading)
             self->textArrived(text);
     });
@@ -143,7 +143,7 @@ void PageReader::fetch(int first)
         stop();
 }
 
-void PageReader::textArrived(const PageText &text)
+void PageReader::textArrived(const ReadableText &text)
 {
     m_fetching = false;
     const bool first = !m_textKnown;

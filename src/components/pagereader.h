@@ -8,7 +8,7 @@
 
 class SpeechEngine;
 class WebBrowser;
-struct PageText;
+struct ReadableText;
 
 // Reads a page aloud, paragraph by paragraph: the selected text, else the page's main
 // text. The text comes from the page in parts as the reading goes, so a long page costs
@@ -60,7 +60,7 @@ signals:
 private:
     void setState(State state);
     void fetch(int first);
-    void textArrived(const PageText &text);
+    void textArrived(const ReadableText &text);
     void engineLoaded();
     void engineUnavailable(const QString &why);
     void engineStarted(int utterance);

@@ -8,7 +8,7 @@
 #include <functional>
 
 class QAction;
-struct PageText;
+struct ReadableText;
 
 // The web browser component a browser window hosts. Operations report failure by their
 // return value; results of a navigation arrive later as signals, on the GUI thread.
@@ -68,7 +68,7 @@ public:
     // the page's main text) and then handed out in parts of a bounded size from paragraph
     // `first` on; answer runs later on the GUI thread, unless the component goes first.
     // False when the component has no text to offer (nothing then follows).
-    virtual bool readableText(int first, std::function<void(const PageText &)> answer)
+    virtual bool readableText(int first, std::function<void(const ReadableText &)> answer)
     {
         Q_UNUSED(first);
         Q_UNUSED(answer);

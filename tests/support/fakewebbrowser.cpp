@@ -1,6 +1,6 @@
 #include "fakewebbrowser.h"
 
-#include "components/pagetext.h"
+#include "components/readabletext.h"
 
 #include <QTimer>
 
@@ -127,9 +127,9 @@ void FakeWebBrowser::emitWindowClosing()
     emit WindowClosing();
 }
 
-bool FakeWebBrowser::readableText(int first, std::function<void(const PageText &)> answer)
+bool FakeWebBrowser::readableText(int first, std::function<void(const ReadableText &)> answer)
 {
-    PageText text;
+    ReadableText text;
     text.total = int(m_readable.size());
     text.first = first;
     text.paragraphs = m_readable.mid(first, 2);

@@ -31,7 +31,7 @@ public:
     double zoomFactor() const override { return m_zoomFactor; }
     // Answers on the next turn of the event loop with the paragraphs the test set, in
     // parts of two.
-    bool readableText(int first, std::function<void(const PageText &)> answer) override;
+    bool readableText(int first, std::function<void(const ReadableText &)> answer) override;
     void setReadableText(const QStringList &paragraphs) { m_readable = paragraphs; }
     void setSelectionMenuActions(const QList<QAction *> &actions) override { m_selectionActions = actions; }
     QList<QAction *> selectionMenuActions() const { return m_selectionActions; }

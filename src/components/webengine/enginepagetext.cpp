@@ -2,7 +2,7 @@
 
 #include "pagetextscript.h"
 
-#include "components/pagetext.h"
+#include "components/readabletext.h"
 
 #include <QAction>
 #include <QMenu>
@@ -21,7 +21,7 @@ EnginePageText::EnginePageText(QWebEngineView *view) : QObject(view), m_view(vie
     connect(m_view, &QWidget::customContextMenuRequested, this, &EnginePageText::showPageMenu);
 }
 
-bool EnginePageText::readableText(int first, std::function<void(const PageText &)> answer)
+bool EnginePageText::readableText(int first, std::function<void(const ReadableText &)> answer)
 {
     if (first < 0 || !answer)
         return false;
@@ -32,7 +32,7 @@ bool EnginePageText::readableText(int first, std::function<void(const PageText &
             if (!self)
                 return;
             const QVariantMap map = result.toMap();
-            PageText text;
+            ReadableText text;
             text.total = qMax(0, map.value(QStringLiteral("total")).toInt());
             text.first = map.value(QStringLiteral("first")).toInt();
             text.paragraphs = map.value(QStringLiteral("paragraphs")).toStringList();

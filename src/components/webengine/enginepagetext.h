@@ -9,7 +9,7 @@
 class QAction;
 class QPoint;
 class QWebEngineView;
-struct PageText;
+struct ReadableText;
 
 // What reading aloud needs of a view: the text to read, taken by a script in the program's
 // isolated world, and the page menu's items for a selection.
@@ -21,7 +21,7 @@ public:
     explicit EnginePageText(QWebEngineView *view);
 
     // See WebBrowser::readableText.
-    bool readableText(int first, std::function<void(const PageText &)> answer);
+    bool readableText(int first, std::function<void(const ReadableText &)> answer);
     void setSelectionMenuActions(const QList<QAction *> &actions);
 
 private:

@@ -97,7 +97,7 @@ EngineWebBrowser::~EngineWebBrowser()
     m_page->dispose();
 }
 
-bool EngineWebBrowser::readableText(int first, std::function<void(const PageText &)> answer)
+bool EngineWebBrowser::readableText(int first, std::function<void(const ReadableText &)> answer)
 {
     return m_pageText->readableText(first, std::move(answer));
 }

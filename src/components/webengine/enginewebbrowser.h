@@ -55,7 +55,7 @@ public:
     void restoreZoom(double factor) override;
     bool holdAddress(const QString &address) override;
     bool pageEnded() const override;
-    bool readableText(int first, std::function<void(const PageText &)> answer) override;
+    bool readableText(int first, std::function<void(const ReadableText &)> answer) override;
     void setSelectionMenuActions(const QList<QAction *> &actions) override;
 
 private:

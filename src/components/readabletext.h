@@ -5,7 +5,7 @@
 
 // A part of the text a page offers to be read aloud: the selected text when the page has
 // a selection, else its main text, as paragraphs in reading order.
-struct PageText
+struct ReadableText
 {
     // The number of paragraphs in the whole text (0: the page has nothing to read).
     int total = 0;
