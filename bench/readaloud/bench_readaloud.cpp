@@ -29,6 +29,8 @@ public:
     }
     bool isLoaded() const override { return m_loaded; }
     QList<Voice> voices() const override { return {}; }
+    QList<QLocale> locales() const override { return {}; }
+    void setLocale(const QLocale &) override {}
     void say(int utterance, const QString &text) override
     {
         characters += text.size();
