@@ -32,6 +32,21 @@ def own_folders(drives):
             "XDG_CONFIG_HOME": os.path.join(drives, "xdg-config")}
 
 
+def read_marks(proc, wanted, deadline):
+    """Reads Pellisto's '<label> <ns>' start-up lines until every wanted label was seen."""
+    marks = {}
+    while set(wanted) - set(marks):
+        if time.time() > deadline:
+            raise RuntimeError("timed out waiting for %s" % (set(wanted) - set(marks)))
+        line = proc.stdout.readline()
+        if not line:
+            raise RuntimeError("program ended before %s" % (set(wanted) - set(marks)))
+        parts = line.split()
+        if len(parts) == 2 and parts[0] in wanted:
+            marks[parts[0]] = int(parts[1])
+    return marks
+
+
 def stop(proc):
     proc.terminate()
     try:

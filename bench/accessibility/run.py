@@ -15,7 +15,6 @@ import os
 import statistics
 import subprocess
 import sys
-import tempfile
 import threading
 import time
 
@@ -23,25 +22,11 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, ".."))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests", "program"))
 from desktopstack import DesktopStack  # noqa: E402
-from pellistobench import LoadedPageServer, process_tree, stop, write_start_page_file  # noqa: E402
+from pellistobench import LoadedPageServer, read_marks, process_tree, stop, write_start_page_file  # noqa: E402
 
 PAGE = b"""<!DOCTYPE html><html lang="en"><head><title>Start page</title></head>
 <body onload="fetch('/loaded?'+Date.now())"><h1>Start page</h1><p>Loaded.</p>
 <ul><li><a href="/a">One</a></li><li><a href="/b">Two</a></li></ul></body></html>"""
-
-
-def read_marks(proc, wanted, deadline):
-    marks = {}
-    while set(wanted) - set(marks):
-        if time.time() > deadline:
-            raise RuntimeError("timed out waiting for %s" % (set(wanted) - set(marks)))
-        line = proc.stdout.readline()
-        if not line:
-            raise RuntimeError("program ended before %s" % (set(wanted) - set(marks)))
-        parts = line.split()
-        if len(parts) == 2 and parts[0] in wanted:
-            marks[parts[0]] = int(parts[1])
-    return marks
 
 
 def pss_kib(pids):

@@ -18,27 +18,12 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import (own_folders, LoadedPageServer, program_environment, stop,  # noqa: E402
+from pellistobench import (read_marks, own_folders, LoadedPageServer, program_environment, stop,  # noqa: E402
                            write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>A page</title></head>
 <body onload="fetch('/loaded?'+Date.now())"><h1>A page</h1><p>Loaded.</p></body></html>"""
 WINDOWS = 20
-
-
-def read_marks(proc, wanted, deadline):
-    """Reads Pellisto's '<label> <ns>' start-up lines until every wanted label was seen."""
-    marks = {}
-    while set(wanted) - set(marks):
-        if time.time() > deadline:
-            raise RuntimeError("timed out waiting for %s" % (set(wanted) - set(marks)))
-        line = proc.stdout.readline()
-        if not line:
-            raise RuntimeError("program ended before %s" % (set(wanted) - set(marks)))
-        parts = line.split()
-        if len(parts) == 2 and parts[0] in wanted:
-            marks[parts[0]] = int(parts[1])
-    return marks
 
 
 def start(bindir, drives, env, arguments=()):

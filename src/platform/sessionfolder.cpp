@@ -39,7 +39,7 @@ SessionFolder::SessionFolder(const QString &path) : m_path(path) {}
 QString SessionFolder::defaultPath()
 {
     QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // The base directory specification: a relative path there is to be ignored.
+    // XDG folders must be absolute: a relative XDG_STATE_HOME is ignored, as desktop programs do.
     if (state.isEmpty() || QDir::isRelativePath(state))
         state = QDir::homePath() + QStringLiteral("/.local/state");
     return state + QStringLiteral("/pellisto");
