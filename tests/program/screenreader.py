@@ -163,11 +163,17 @@ def role(accessible):
 
 
 def descendants(accessible, depth=0):
+    """The tree under accessible as it is now. A page that changes while it is walked
+    takes objects away under the walk: those are left out, as a screen reader does."""
     if accessible is None or depth > 60:
         return
     yield accessible
-    for index in range(accessible.childCount):
-        yield from descendants(accessible.getChildAtIndex(index), depth + 1)
+    try:
+        children = [accessible.getChildAtIndex(index) for index in range(accessible.childCount)]
+    except GLib.GError:
+        return
+    for child in children:
+        yield from descendants(child, depth + 1)
 
 
 def application():
@@ -181,11 +187,14 @@ def application():
 
 def find(root, role_name, name=None, showing=True):
     for accessible in descendants(root):
-        if role(accessible) != role_name:
-            continue
-        if name is not None and accessible.name != name:
-            continue
-        if showing and not accessible.getState().contains(pyatspi.STATE_SHOWING):
+        try:
+            if role(accessible) != role_name:
+                continue
+            if name is not None and accessible.name != name:
+                continue
+            if showing and not accessible.getState().contains(pyatspi.STATE_SHOWING):
+                continue
+        except GLib.GError:  # gone while it was read
             continue
         return accessible
     return None
@@ -338,15 +347,19 @@ class ScreenReaderTest(unittest.TestCase):
         self.assertTrue(wait_until(lambda: Events.name_changed_to("Second Test Page", "frame")),
                         "the browser window's name did not change: %s" % Events.names())
         self.assertTrue(wait_until(lambda: not busy()), "still busy after the page loaded")
-        self.assertIsNotNone(find(self.app, "document web", "Second Test Page"))
+        # The engine names its document when the page has been laid out, which may come
+        # after the window's own load-finished.
+        self.assertTrue(wait_until(lambda: find(self.app, "document web", "Second Test Page") is not None, 20),
+                        "no web document named after the second page")
 
     def test_5_tool_windows_are_dialogs(self):
         for item, caption in (("Preferences", "Zarneth Preferences"),
                               ("Add To Olvane and Internet Explorer Favorites",
                                "Add To Olvane And Internet Explorer Favorites")):
             with self.subTest(window=caption):
+                self.assertTrue(wait_until(lambda: find(self.app, "menu item", item, showing=False) is not None, 20),
+                                "no menu item %r" % item)
                 menu_item = find(self.app, "menu item", item, showing=False)
-                self.assertIsNotNone(menu_item)
                 menu_item.queryAction().doAction(0)
                 self.assertTrue(wait_until(lambda: find(self.app, "dialog", caption) is not None, 20),
                                 "no dialog named %r" % caption)
