@@ -5,6 +5,7 @@
 #include "framestatusbar.h"
 #include "frmsplash.h"
 #include "mdiworkspace.h"
+#include "pagemenu.h"
 #include "readaloudmenu.h"
 
 #include "browser/frmbrowser.h"
@@ -164,6 +165,10 @@ frmMain::frmMain(QWidget *parent)
     m_favoritesCommands = new FavoritesCommands(*this, this);
     buildMenus();
     new ReadAloudMenu(*this, *menuBar(), *m_mdiArea, this);
+    auto *pageMenu = new PageMenu(*this, *menuBar(), this);
+    connect(pageMenu, &PageMenu::notKept, this, [this](const QString &reason) {
+        m_statusBar->showMessage(QStringLiteral("The text size could not be kept: %1").arg(reason), 10000);
+    });
 }
 
 frmMain::~frmMain()

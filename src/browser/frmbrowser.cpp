@@ -4,9 +4,11 @@
 #include "browsertoolbar.h"
 #include "components/filenameholder.h"
 #include "downloadnotice.h"
+#include "findbar.h"
 #include "imagelist.h"
 #include "mainframe.h"
 #include "pagecommands.h"
+#include "securityindicator.h"
 #include "statusline.h"
 
 #include "components/accessiblerole.h"
@@ -148,6 +150,21 @@ void frmBrowser::createControls()
     connect(addressBox, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
     connect(addressBox, &AddressComboBox::keyPress, this, &frmBrowser::cboAddress_KeyPress);
 
+    // On the label's row, right of the label, where it moves none of the row's controls.
+    m_security = new SecurityIndicator(picAddress);
+    m_security->setFixedHeight(lblAddress->height());
+    m_security->setIconSize(QSize(lblAddress->height() - 4, lblAddress->height() - 4));
+    m_security->move(lblAddress->geometry().right() + 1, lblAddress->y());
+    if (brwWebBrowser) {
+        connect(brwWebBrowser, &WebBrowser::connectionChanged, m_security, [this] {
+            m_security->setConnection(brwWebBrowser->connection(), brwWebBrowser->connectionDetails());
+        });
+        // The details of a refused certificate arrive with the end of the load.
+        connect(brwWebBrowser, &WebBrowser::DownloadComplete, m_security, [this] {
+            m_security->setConnection(brwWebBrowser->connection(), brwWebBrowser->connectionDetails());
+        });
+    }
+
     Combo3 = new QComboBox(picAddress);
     Combo3->setObjectName(QStringLiteral("Combo3"));
     Combo3->setEditable(true);
@@ -219,6 +236,29 @@ void frmBrowser::createControls()
     if (brwWebBrowser)
         connect(brwWebBrowser, &WebBrowser::DownloadEnded, m_downloadNotice, &DownloadNotice::showOutcome);
 
+    // Between the page and the status strip while open; the page gives it room. Ctrl+F
+    // opens it, F3 and Shift+F3 go from match to match, as in other browsers.
+    m_findBar = new FindBar(this);
+    m_findBar->setBrowser(brwWebBrowser);
+    connect(m_findBar, &FindBar::shownChanged, this, [this] {
+        alignBoxes();
+        Form_Resize();
+    });
+    connect(m_findBar, &FindBar::closed, this, [this] {
+        if (brwWebBrowser)
+            brwWebBrowser->SetFocus();
+    });
+    if (brwWebBrowser)
+        connect(brwWebBrowser, &WebBrowser::NavigateComplete2, m_findBar, &FindBar::pageChanged);
+    const auto addFindKey = [this](const QKeySequence &key, void (frmBrowser::*command)()) {
+        auto *shortcut = new QShortcut(key, this);
+        shortcut->setContext(Qt::WidgetWithChildrenShortcut);
+        connect(shortcut, &QShortcut::activated, this, command);
+    };
+    addFindKey(QKeySequence(Qt::CTRL | Qt::Key_F), &frmBrowser::openFindBar);
+    addFindKey(QKeySequence(Qt::Key_F3), &frmBrowser::findNext);
+    addFindKey(QKeySequence(Qt::SHIFT | Qt::Key_F3), &frmBrowser::findPrevious);
+
     // Should a tiny window squeeze the rows together, the controls stay on top.
     picAddress->raise();
     Picture1->raise();
@@ -249,12 +289,27 @@ void frmBrowser::alignBoxes()
     picAddress->setGeometry(0, toolBarHeight, width(), Twips::toPixelsY(AddressRowHeight));
     const int stripHeight = Twips::toPixelsY(StatusStripHeight);
     Picture1->setGeometry(0, height() - stripHeight, width(), stripHeight);
+    // The find bar sits on the status strip, a download notice above them.
+    int above = Picture1->y();
+    if (m_findBar && !m_findBar->isHidden()) {
+        const int barHeight = m_findBar->barHeight();
+        above -= barHeight;
+        m_findBar->setGeometry(0, above, width(), barHeight);
+        m_findBar->raise();
+    }
     if (m_downloadNotice && !m_downloadNotice->isHidden()) {
         const int noticeHeight = m_downloadNotice->noticeHeight();
-        m_downloadNotice->setGeometry(0, Picture1->y() - noticeHeight, width(), noticeHeight);
+        above -= noticeHeight;
+        m_downloadNotice->setGeometry(0, above, width(), noticeHeight);
         m_downloadNotice->raise();
     }
 }
+
+void frmBrowser::openFindBar() { m_findBar->open(); }
+
+void frmBrowser::findNext() { m_findBar->findNext(); }
+
+void frmBrowser::findPrevious() { m_findBar->findPrevious(); }
 
 void frmBrowser::Form_Load(StartPage startPage)
 {
@@ -331,7 +386,11 @@ void frmBrowser::Form_Resize()
     const float browserWidth = scaleWidth - 65.0f;
     if (browserWidth >= 0.0f)
         browser.setWidth(Twips::toPixelsX(browserWidth));
-    const int bottom = m_downloadNotice && !m_downloadNotice->isHidden() ? m_downloadNotice->y() : Picture1->y();
+    int bottom = Picture1->y();
+    if (m_findBar && !m_findBar->isHidden())
+        bottom = m_findBar->y();
+    if (m_downloadNotice && !m_downloadNotice->isHidden())
+        bottom = m_downloadNotice->y();
     const int browserHeight = bottom - browser.top();
     if (browserHeight >= 0)
         browser.setHeight(browserHeight);

@@ -5,6 +5,7 @@
 
 class BrowserToolBar;
 class DownloadNotice;
+class FindBar;
 class FileNameHolder;
 class ImageList;
 class MainFrame;
@@ -15,6 +16,7 @@ class QLabel;
 class QProgressBar;
 class QTimer;
 class RichTextBox;
+class SecurityIndicator;
 class WebBrowser;
 
 // A browser window: a child window of the main frame hosting one web browser with its
@@ -74,6 +76,15 @@ public:
     // A page opened by another page asks to close its window.
     void brwWebBrowser_WindowClosing();
 
+    // Finding in the page: opens the find bar with the focus in it, or goes to the next or
+    // previous match (opening the bar when it is closed).
+    void openFindBar();
+    void findNext();
+    void findPrevious();
+    FindBar *findBar() const { return m_findBar; }
+    // Beside the address box's label: whether the page came over a secure connection.
+    SecurityIndicator *securityIndicator() const { return m_security; }
+
     // The window's controls; each carries its name as objectName. All are owned by the
     // window. brwWebBrowser is null when the web engine could not be loaded.
     BrowserToolBar *tbToolBar = nullptr;
@@ -112,6 +123,9 @@ private:
     MainFrame *m_frame;
     // Shown above the status strip when a download has ended.
     DownloadNotice *m_downloadNotice = nullptr;
+    // Just above the status strip while the user finds text in the page.
+    FindBar *m_findBar = nullptr;
+    SecurityIndicator *m_security = nullptr;
     // Set only while the address history is rewritten after a completed navigation;
     // a navigation request that finds it set does not start.
     bool m_navigationHold = false;

@@ -76,6 +76,38 @@ public:
     }
     // Items the page's own menu offers after its own when the user has selected text.
     virtual void setSelectionMenuActions(const QList<QAction *> &actions) { Q_UNUSED(actions); }
+    // Finding text in the page: all matches are marked and the current one is scrolled
+    // into view. The same text as the last call goes on to the next match (backward: the
+    // one before), wrapping round; another text, or another matchCase, starts over from
+    // the top. answer gets the number of the current match (from 1) and how many there
+    // are (0: none; -1: what is shown cannot be searched, as a PDF document), later on
+    // the GUI thread. False when the component finds nothing in what it shows (answer is
+    // then never called).
+    virtual bool findText(const QString &text, bool backward, bool matchCase,
+                          std::function<void(int current, int count)> answer)
+    {
+        Q_UNUSED(text);
+        Q_UNUSED(backward);
+        Q_UNUSED(matchCase);
+        Q_UNUSED(answer);
+        return false;
+    }
+    // Ends the finding: the marks go, the current match stays selected.
+    virtual void stopFinding() {}
+    // Opens a preview of the pages as they will print, with page set-up and Print; false
+    // when the component cannot (a print job still runs).
+    virtual bool printPreview() { return false; }
+    // Lays the page shown out again in the text size the user chose (the program's
+    // settings); pages take it by themselves at their next navigation.
+    virtual void applyTextSize() {}
+    // How the page shown came: over a connection whose certificate the engine trusted
+    // (Secure), over plain http or one whose bad certificate the user let through
+    // (NotSecure), or from no network (Local: files, the program's own pages).
+    enum class Connection { Local, Secure, NotSecure };
+    Q_ENUM(Connection)
+    virtual Connection connection() const { return Connection::Local; }
+    // The page's host and what the engine tells of its certificate, in lines for the user.
+    virtual QString connectionDetails() const { return {}; }
     // How a download of the component ended.
     enum class DownloadOutcome { Saved, Failed, Cancelled };
     Q_ENUM(DownloadOutcome)
@@ -93,6 +125,8 @@ signals:
     void NewWindow2(WebBrowser *&ppDisp);
     // The page, opened in a new window by another page, asks to close its window.
     void WindowClosing();
+    // connection() has changed.
+    void connectionChanged();
     // The user changed the page zoom.
     void zoomChanged(double factor);
     // The page's renderer ended abnormally (crash, kill); a notice of it is shown now.

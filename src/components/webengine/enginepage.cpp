@@ -1,12 +1,15 @@
 #include "enginepage.h"
 
+#include "engineconnection.h"
 #include "enginedialogs.h"
 #include "enginepagemessages.h"
+#include "platform/textsize.h"
 
 #include <QCoreApplication>
 #include <QAuthenticator>
 #include <QTimer>
 #include <QWebEngineCertificateError>
+#include <QWebEngineSettings>
 #include <QWidget>
 
 namespace {
@@ -29,7 +32,8 @@ QString featureName(QWebEnginePage::Feature feature)
 EnginePage::EnginePage(QWebEngineProfile *profile, QWidget *dialogParent)
     : QWebEnginePage(profile, dialogParent),
       m_dialogParent(dialogParent),
-      m_messages(new EnginePageMessages(dialogParent, this))
+      m_messages(new EnginePageMessages(dialogParent, this)),
+      m_connection(new EngineConnection(this))
 {
     connect(this, &QWebEnginePage::loadStarted, m_messages, &EnginePageMessages::pageNavigated);
     connect(this, &QWebEnginePage::certificateError, this, &EnginePage::handleCertificateError);
@@ -37,6 +41,31 @@ EnginePage::EnginePage(QWebEngineProfile *profile, QWidget *dialogParent)
     connect(this, &QWebEnginePage::proxyAuthenticationRequired, this,
             &EnginePage::handleProxyAuthentication);
     connect(this, &QWebEnginePage::featurePermissionRequested, this, &EnginePage::handlePermission);
+    applyTextSize();
+}
+
+void EnginePage::applyTextSize()
+{
+    const TextSize::FontSizes sizes = TextSize::fontSizes(TextSize::current());
+    QWebEngineSettings *own = settings();
+    // Set only on a change: each set lays the page out again.
+    const auto set = [own](QWebEngineSettings::FontSize which, int size) {
+        if (own->fontSize(which) != size)
+            own->setFontSize(which, size);
+    };
+    set(QWebEngineSettings::DefaultFontSize, sizes.defaultSize);
+    set(QWebEngineSettings::DefaultFixedFontSize, sizes.defaultFixedSize);
+    set(QWebEngineSettings::MinimumFontSize, sizes.minimumSize);
+    set(QWebEngineSettings::MinimumLogicalFontSize, sizes.minimumLogicalSize);
+}
+
+// A page already on screen keeps its layout while the user reads it; the text size chosen
+// since counts from its next document on (a link, a reload, back and forward).
+bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame)
+{
+    if (isMainFrame)
+        applyTextSize();
+    return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 
 void EnginePage::handleCertificateError(const QWebEngineCertificateError &error)
@@ -49,7 +78,9 @@ void EnginePage::handleCertificateError(const QWebEngineCertificateError &error)
     // The engine waits for the answer; the question is asked outside its callback.
     pending.defer();
     QTimer::singleShot(0, this, [this, pending]() mutable {
-        if (EngineDialogs::askCertificate(m_dialogParent, pending.url(), pending.description()))
+        const bool accepted = EngineDialogs::askCertificate(m_dialogParent, pending.url(), pending.description());
+        m_connection->certificateAnswered(pending, accepted);
+        if (accepted)
             pending.acceptCertificate();
         else
             pending.rejectCertificate();

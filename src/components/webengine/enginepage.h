@@ -3,6 +3,7 @@
 #include <QPointer>
 #include <QWebEnginePage>
 
+class EngineConnection;
 class EngineDownload;
 class EnginePageMessages;
 class QAuthenticator;
@@ -27,11 +28,18 @@ public:
     void dispose();
 
     EnginePageMessages *messages() const { return m_messages; }
+    EngineConnection *connection() const { return m_connection; }
+
+    // Sets the page's font sizes to the text size the user chose (read from the
+    // settings now). The page shown is laid out again at once; every navigation of the
+    // page sets them before its new document is laid out.
+    void applyTextSize();
 
 signals:
     void downloadStarted(EngineDownload *download);
 
 protected:
+    bool acceptNavigationRequest(const QUrl &url, NavigationType type, bool isMainFrame) override;
     void javaScriptAlert(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptConfirm(const QUrl &securityOrigin, const QString &msg) override;
     bool javaScriptPrompt(const QUrl &securityOrigin, const QString &msg,
@@ -47,5 +55,6 @@ private:
 
     QPointer<QWidget> m_dialogParent;
     EnginePageMessages *m_messages;
+    EngineConnection *m_connection;
     bool m_disposed = false;
 };

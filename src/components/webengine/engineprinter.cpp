@@ -1,4 +1,5 @@
 #include "engineprinter.h"
+#include "engineprintpreview.h"
 #include "pdfdocumentprint.h"
 
 #include <QFile>
@@ -53,7 +54,8 @@ const QString ShownPdfScript = QStringLiteral(R"((function () {
 })())");
 } // namespace
 
-EnginePrinter::EnginePrinter(QWebEngineView *view) : QObject(view), m_view(view)
+EnginePrinter::EnginePrinter(QWebEngineView *view)
+    : QObject(view), m_view(view), m_preview(new EnginePrintPreview(view))
 {
     connect(m_view, &QWebEngineView::printFinished, this, &EnginePrinter::finishPrinter);
     connect(m_view->page(), &QWebEnginePage::pdfPrintingFinished, this, &EnginePrinter::finishPdf);
@@ -107,6 +109,26 @@ bool EnginePrinter::printWithDialog()
         return true;
     }
     begin(std::move(printer), QString());
+    return true;
+}
+
+bool EnginePrinter::preview()
+{
+    if (isPrinting())
+        return false;
+    // A PDF document is previewed from the document, as it is printed.
+    QPointer<EnginePrinter> self(this);
+    m_view->page()->runJavaScript(ShownPdfScript, QWebEngineScript::ApplicationWorld, [self](const QVariant &document) {
+        if (!self)
+            return;
+        if (document.typeId() == QMetaType::Bool) {
+            self->report(false, QString(), 0, tr("the PDF document shown could not be read again"));
+            return;
+        }
+        self->m_preview->open(document.typeId() == QMetaType::QString
+                                      ? QByteArray::fromBase64(document.toString().toLatin1())
+                                      : QByteArray());
+    });
     return true;
 }
 

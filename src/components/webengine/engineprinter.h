@@ -6,6 +6,7 @@
 
 #include <memory>
 
+class EnginePrintPreview;
 class PdfDocumentPrint;
 class QPrinter;
 class QVariant;
@@ -39,6 +40,10 @@ public:
     // Lets the user choose a printer first; false when cancelled or busy.
     bool printWithDialog();
 
+    // Shows the pages as they will print, with page set-up, and prints them from there.
+    // False while a print job runs.
+    bool preview();
+
     bool isPrinting() const { return m_printer != nullptr || !m_pdfTarget.isEmpty(); }
 
 signals:
@@ -60,6 +65,7 @@ private:
     void report(bool success, const QString &target, int pages, const QString &why = {});
 
     QWebEngineView *m_view;
+    EnginePrintPreview *m_preview;
     std::unique_ptr<QPrinter> m_printer;
     QString m_pdfTarget;   // the file a finished PDF job is moved to
     QPageLayout m_pdfLayout;  // its paper; invalid: the default printer's

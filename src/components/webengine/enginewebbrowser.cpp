@@ -1,6 +1,7 @@
 #include "enginewebbrowser.h"
 
 #include "engineaddress.h"
+#include "engineconnection.h"
 #include "enginedownload.h"
 #include "engineerrorpage.h"
 #include "enginefullscreen.h"
@@ -19,8 +20,10 @@
 #include <QTimer>
 #include <QVBoxLayout>
 #include <QWebEngineDownloadRequest>
+#include <QWebEngineFindTextResult>
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
+#include <QWebEngineScript>
 #include <QWebEngineView>
 
 #include <utility>
@@ -76,6 +79,7 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
         nameViewForScreenReaders();
         emit TitleChange(LocationName());
     });
+    connect(m_page->connection(), &EngineConnection::changed, this, &WebBrowser::connectionChanged);
     connect(m_page, &QWebEnginePage::linkHovered, this, &EngineWebBrowser::linkHovered);
     connect(m_page, &QWebEnginePage::renderProcessTerminated, this,
             &EngineWebBrowser::pageProcessEnded);
@@ -106,6 +110,58 @@ void EngineWebBrowser::setSelectionMenuActions(const QList<QAction *> &actions)
 {
     m_pageText->setSelectionMenuActions(actions);
 }
+
+bool EngineWebBrowser::findText(const QString &text, bool backward, bool matchCase,
+                                std::function<void(int current, int count)> answer)
+{
+    if (text.isEmpty()) {
+        stopFinding();
+        return false;
+    }
+    // The engine goes on from the last match whenever the text is the same, even when
+    // the letter case now matters: a new search has to start afresh.
+    if (text == m_foundText && matchCase != m_foundMatchCase)
+        m_page->findText(QString());
+    m_foundText = text;
+    m_foundMatchCase = matchCase;
+    QWebEnginePage::FindFlags flags;
+    if (backward)
+        flags |= QWebEnginePage::FindBackward;
+    if (matchCase)
+        flags |= QWebEnginePage::FindCaseSensitively;
+    // The engine's PDF viewer shows its document inside a page of its own, which the
+    // engine's find does not reach: it would say "none" of words the document holds.
+    QPointer<EngineWebBrowser> self(this);
+    m_page->runJavaScript(QStringLiteral("document.contentType"), QWebEngineScript::ApplicationWorld,
+                          [self, text, flags, answer = std::move(answer)](const QVariant &type) {
+                              if (!self)
+                                  return;
+                              if (type.toString() == QLatin1String("application/pdf")) {
+                                  if (answer)
+                                      answer(0, -1);
+                                  return;
+                              }
+                              self->m_page->findText(text, flags, [answer](const QWebEngineFindTextResult &result) {
+                                  if (answer)
+                                      answer(result.activeMatch(), result.numberOfMatches());
+                              });
+                          });
+    return true;
+}
+
+void EngineWebBrowser::stopFinding()
+{
+    m_foundText.clear();
+    m_page->findText(QString());
+}
+
+void EngineWebBrowser::applyTextSize() { m_page->applyTextSize(); }
+
+bool EngineWebBrowser::printPreview() { return m_printer->preview(); }
+
+WebBrowser::Connection EngineWebBrowser::connection() const { return m_page->connection()->state(); }
+
+QString EngineWebBrowser::connectionDetails() const { return m_page->connection()->details(); }
 
 bool EngineWebBrowser::Navigate(const QString &address)
 {

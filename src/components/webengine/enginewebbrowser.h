@@ -57,6 +57,13 @@ public:
     bool pageEnded() const override;
     bool readableText(int first, std::function<void(const ReadableText &)> answer) override;
     void setSelectionMenuActions(const QList<QAction *> &actions) override;
+    bool findText(const QString &text, bool backward, bool matchCase,
+                  std::function<void(int current, int count)> answer) override;
+    void stopFinding() override;
+    void applyTextSize() override;
+    bool printPreview() override;
+    Connection connection() const override;
+    QString connectionDetails() const override;
 
 private:
     void newWindowRequested(QWebEngineNewWindowRequest &request);
@@ -99,6 +106,9 @@ private:
     QUrl m_endedUrl;
     // The error page of an ended page process is shown (not a held address).
     bool m_processEnded = false;
+    // What the last findText looked for, so that a change of letter case starts over.
+    QString m_foundText;
+    bool m_foundMatchCase = false;
     // Downloads this window started that are still running.
     QList<QPointer<EngineDownload>> m_downloads;
 };

@@ -1,8 +1,11 @@
 #include "enginezoom.h"
 
 #include "pagezoom.h"
+#include "platform/programsettings.h"
+#include "platform/sitezoom.h"
 
 #include <QChildEvent>
+#include <QUrl>
 #include <QShortcut>
 #include <QWebEngineView>
 #include <QWheelEvent>
@@ -38,7 +41,7 @@ EngineZoom::EngineZoom(QWebEngineView *view) : QObject(view), m_view(view), m_fa
     }
 
     connect(view, &QWebEngineView::loadStarted, this, &EngineZoom::apply);
-    connect(view, &QWebEngineView::urlChanged, this, &EngineZoom::apply);
+    connect(view, &QWebEngineView::urlChanged, this, &EngineZoom::siteShown);
     connect(view, &QWebEngineView::loadFinished, this, &EngineZoom::apply);
 }
 
@@ -54,10 +57,26 @@ void EngineZoom::restore(double factor)
     apply();
 }
 
+void EngineZoom::siteShown(const QUrl &url)
+{
+    const QString host = url.host();
+    if (host != m_host) {
+        m_host = host;
+        // Read now: another window, or an earlier run, may have kept it.
+        const double kept = SiteZoom::kept(ProgramSettings(), host);
+        if (kept > 0)
+            m_factor = qBound(PageZoom::Minimum, kept, PageZoom::Maximum);
+    }
+    apply();
+}
+
 void EngineZoom::setFactor(double factor)
 {
     m_factor = factor;
     apply();
+    // A zoom that cannot be kept still holds in this view; nothing more is lost.
+    ProgramSettings settings;
+    SiteZoom::keep(settings, m_host, m_factor);
     // Told even when the factor stays (at either end), so the user learns where it stands.
     emit changed(m_factor);
 }

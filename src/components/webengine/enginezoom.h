@@ -1,12 +1,18 @@
 #pragma once
 
 #include <QObject>
+#include <QString>
 
+class QUrl;
 class QWebEngineView;
 
 // Page zoom of one view, 50 % to 300 %: Ctrl with plus, minus or 0 and Ctrl with the mouse
 // wheel over the page. The factor stays for the view's life and is set again at every
 // load, as the engine drops it on some (a page of another site gets a new renderer).
+// The zoom the user chooses is also kept for the page's site (host) in the program's
+// settings: a page of that site takes it in any view and in later runs, from its next
+// navigation on; Ctrl+0 (back to 100 %) forgets it. A site with none kept leaves the
+// view's factor as it is.
 class EngineZoom : public QObject
 {
     Q_OBJECT
@@ -31,10 +37,14 @@ protected:
 private:
     void setFactor(double factor);
     void apply();
+    // A page of another site: its kept zoom, if any, becomes the view's.
+    void siteShown(const QUrl &url);
     bool wheelTurned(int angleDelta);
 
     QWebEngineView *m_view;
     double m_factor;
+    // The site of the page shown; empty for pages of none.
+    QString m_host;
     // Wheels with fine steps (touchpads) send parts of a notch; a step needs a whole one.
     int m_wheelAngle = 0;
 };

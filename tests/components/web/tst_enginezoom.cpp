@@ -2,6 +2,9 @@
 #include "components/webbrowserfactory.h"
 #include "eventrecorder.h"
 #include "loopbackhttpserver.h"
+#include "platform/programsettings.h"
+#include "platform/sitezoom.h"
+#include "testdrives.h"
 #include "webtestpages.h"
 
 #include <QApplication>
@@ -42,6 +45,7 @@ private slots:
     void wheel();
     void eachComponentItsOwn();
     void keptOnEveryPage();
+    void keptForTheSite();
     void statusLineTellsForAMoment();
 
 private:
@@ -57,6 +61,8 @@ private:
     static void turnWheel(WebBrowser *browser, int angle, Qt::KeyboardModifiers modifiers);
 
     LoopbackHttpServer m_server;
+    // The settings that keep each site's zoom, the test's own.
+    std::unique_ptr<TestDrives> m_drives;
     std::unique_ptr<WebBrowser> m_browser;
 };
 
@@ -72,11 +78,17 @@ void TestEngineZoom::initTestCase()
 
 void TestEngineZoom::init()
 {
+    m_drives = std::make_unique<TestDrives>();
+    QVERIFY(m_drives->isValid());
     m_browser = openBrowser(m_server.url("/a"));
     QVERIFY(m_browser);
 }
 
-void TestEngineZoom::cleanup() { m_browser.reset(); }
+void TestEngineZoom::cleanup()
+{
+    m_browser.reset();
+    m_drives.reset();
+}
 
 std::unique_ptr<WebBrowser> TestEngineZoom::openBrowser(const QUrl &page) const
 {
@@ -212,9 +224,12 @@ void TestEngineZoom::eachComponentItsOwn()
 
     QCOMPARE(other->zoomFactor(), 1.0);
     QCOMPARE(pageWidth(other.get()), ViewWidth);
-    // A page loaded there afterwards is not zoomed either.
+    // A page of another site loaded there afterwards is not zoomed either (one of the
+    // zoomed site would be: keptForTheSite).
     QSignalSpy done(other.get(), &WebBrowser::DownloadComplete);
-    QVERIFY(other->Navigate(m_server.url("/a").toString()));
+    QUrl otherSite = m_server.url("/a");
+    otherSite.setHost(QStringLiteral("localhost"));
+    QVERIFY(other->Navigate(otherSite.toString()));
     QVERIFY(done.wait(LoadTimeout));
     QCOMPARE(pageWidth(other.get()), ViewWidth);
 
@@ -264,6 +279,46 @@ void TestEngineZoom::keptOnEveryPage()
     QVERIFY(load([&] { return m_browser->Navigate(m_server.url("/a").toString()); }));
     QCOMPARE(pageWidth(m_browser.get()), zoomedWidth);
     QCOMPARE(m_browser->zoomFactor(), 1.5);
+}
+
+// The zoom chosen for a site comes back for its pages in another component, and in a
+// component made after the first has gone, as in a later run: the program's settings
+// file is all that carries it. Ctrl+0 forgets it; other sites keep their own.
+void TestEngineZoom::keptForTheSite()
+{
+    focusPage(m_browser.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::ControlModifier);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Plus, Qt::ControlModifier);
+    QTRY_VERIFY(laidOutAt(m_browser.get(), 1.25));
+    QCOMPARE(SiteZoom::kept(ProgramSettings(), QStringLiteral("127.0.0.1")), 1.25);
+
+    std::unique_ptr<WebBrowser> other = openBrowser(m_server.url("/b"));
+    QVERIFY(other);
+    QCOMPARE(other->zoomFactor(), 1.25);
+    QTRY_VERIFY(laidOutAt(other.get(), 1.25));
+    other.reset();
+    m_browser.reset();
+
+    std::unique_ptr<WebBrowser> later = openBrowser(m_server.url("/a"));
+    QVERIFY(later);
+    QCOMPARE(later->zoomFactor(), 1.25);
+    QTRY_VERIFY(laidOutAt(later.get(), 1.25));
+
+    QUrl otherSite = m_server.url("/a");
+    otherSite.setHost(QStringLiteral("localhost"));
+    std::unique_ptr<WebBrowser> elsewhere = openBrowser(otherSite);
+    QVERIFY(elsewhere);
+    QCOMPARE(elsewhere->zoomFactor(), 1.0);
+    QCOMPARE(pageWidth(elsewhere.get()), ViewWidth);
+
+    focusPage(later.get());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_0, Qt::ControlModifier);
+    QTRY_VERIFY(laidOutAt(later.get(), 1.0));
+    QCOMPARE(SiteZoom::kept(ProgramSettings(), QStringLiteral("127.0.0.1")), 0.0);
+    std::unique_ptr<WebBrowser> afterReset = openBrowser(m_server.url("/b"));
+    QVERIFY(afterReset);
+    QCOMPARE(afterReset->zoomFactor(), 1.0);
+    QCOMPARE(pageWidth(afterReset.get()), ViewWidth);
 }
 
 void TestEngineZoom::statusLineTellsForAMoment()

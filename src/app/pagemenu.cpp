@@ -1,0 +1,100 @@
+#include "pagemenu.h"
+
+#include "browser/frmbrowser.h"
+#include "commands/commandhost.h"
+#include "components/webbrowser.h"
+#include "platform/programsettings.h"
+#include "platform/textsize.h"
+
+#include <QAction>
+#include <QActionGroup>
+#include <QMenu>
+#include <QMenuBar>
+
+namespace {
+// The key after a tab is shown as the item's key; the browser window, not the item,
+// answers it.
+QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QString &key)
+{
+    QAction *item = menu->addAction(caption + QLatin1Char('\t') + key);
+    item->setObjectName(QString::fromLatin1(name));
+    item->setMenuRole(QAction::NoRole);
+    return item;
+}
+} // namespace
+
+PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
+    : QObject(parent), m_host(host), m_settings(std::make_unique<ProgramSettings>())
+{
+    m_menu = menuBar.addMenu(QStringLiteral("&Page"));
+    m_menu->setObjectName(QStringLiteral("mnuPageMenu"));
+    QAction *find = addItem(m_menu, "mnuPageFind", QStringLiteral("&Find in Page..."), QStringLiteral("Ctrl+F"));
+    QAction *next = addItem(m_menu, "mnuPageFindNext", QStringLiteral("Find &Next"), QStringLiteral("F3"));
+    QAction *previous = addItem(m_menu, "mnuPageFindPrevious", QStringLiteral("Find &Previous"), QStringLiteral("Shift+F3"));
+    connect(find, &QAction::triggered, this, [this] {
+        if (frmBrowser *window = m_host.activeBrowser())
+            window->openFindBar();
+    });
+    connect(next, &QAction::triggered, this, [this] {
+        if (frmBrowser *window = m_host.activeBrowser())
+            window->findNext();
+    });
+    connect(previous, &QAction::triggered, this, [this] {
+        if (frmBrowser *window = m_host.activeBrowser())
+            window->findPrevious();
+    });
+    connect(m_menu, &QMenu::aboutToShow, this, &PageMenu::enableItems);
+
+    m_menu->addSeparator();
+    QAction *preview = addItem(m_menu, "mnuPagePrintPreview", QStringLiteral("Print Pre&view..."), QString());
+    preview->setText(QStringLiteral("Print Pre&view..."));
+    connect(preview, &QAction::triggered, this, [this] {
+        if (frmBrowser *window = m_host.activeBrowser()) {
+            if (window->brwWebBrowser)
+                window->brwWebBrowser->printPreview();
+        }
+    });
+    m_textSize = m_menu->addMenu(QStringLiteral("&Text Size"));
+    m_textSize->setObjectName(QStringLiteral("mnuPageTextSize"));
+    m_textSizes = new QActionGroup(this);
+    m_textSizes->setExclusive(true);
+    for (TextSize::Level level : TextSize::levels()) {
+        QAction *item = m_textSize->addAction(TextSize::caption(level));
+        item->setObjectName(QStringLiteral("mnuPageTextSize%1").arg(int(level)));
+        item->setCheckable(true);
+        item->setData(int(level));
+        m_textSizes->addAction(item);
+        connect(item, &QAction::triggered, this, [this, level] { chooseTextSize(int(level)); });
+    }
+    // Another window's choice, or an edit of the file, shows when the menu opens.
+    connect(m_textSize, &QMenu::aboutToShow, this, [this] {
+        const int chosen = int(TextSize::current());
+        for (QAction *item : m_textSizes->actions())
+            item->setChecked(item->data().toInt() == chosen);
+    });
+}
+
+PageMenu::~PageMenu() = default;
+
+void PageMenu::chooseTextSize(int level)
+{
+    const QString failed = TextSize::store(*m_settings, TextSize::Level(level));
+    if (!failed.isEmpty()) {
+        emit notKept(failed);
+        return;
+    }
+    if (frmBrowser *window = m_host.activeBrowser()) {
+        if (window->brwWebBrowser)
+            window->brwWebBrowser->applyTextSize();
+    }
+}
+
+// The items act on a browser window; the help window or an empty frame has none.
+void PageMenu::enableItems()
+{
+    const bool browser = m_host.activeBrowser() != nullptr;
+    for (QAction *item : m_menu->actions()) {
+        if (!item->menu() && !item->isSeparator())
+            item->setEnabled(browser);
+    }
+}
