@@ -9,6 +9,7 @@
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QPrinterInfo>
+#include <QTimer>
 #include <QWebEnginePage>
 #include <QWebEngineScript>
 #include <QWebEngineView>
@@ -125,9 +126,15 @@ bool EnginePrinter::preview()
             self->report(false, QString(), 0, tr("the PDF document shown could not be read again"));
             return;
         }
-        self->m_preview->open(document.typeId() == QMetaType::QString
-                                      ? QByteArray::fromBase64(document.toString().toLatin1())
-                                      : QByteArray());
+        const QByteArray bytes = document.typeId() == QMetaType::QString
+                ? QByteArray::fromBase64(document.toString().toLatin1())
+                : QByteArray();
+        // Outside the engine's call: the preview waits for the engine to lay the pages out,
+        // which it does not while one of its own calls is running.
+        QTimer::singleShot(0, self, [self, bytes] {
+            if (self)
+                self->m_preview->open(bytes);
+        });
     });
     return true;
 }
