@@ -7,7 +7,7 @@ cmake ninja-build g++ pkg-config git
 qt6-base-dev qt6-svg-dev qt6-declarative-dev qt6-webengine-dev qt6-webengine-dev-tools qt6-pdf-dev libqt6webenginecore6-bin
 libgl-dev libxcb-xkb-dev libxkbcommon-dev libbenchmark-dev
 xvfb xauth x11-utils openbox desktop-file-utils fonts-dejavu-core python3
-poppler-utils openssl libnss3-tools
+poppler-utils openssl libnss3-tools hunspell-en-us
 dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
 appstream qt6-wayland

@@ -5,19 +5,47 @@
 #include "enginewebbrowser.h"
 
 #include <QByteArray>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
 #include <QtGlobal>
+
+#include <utility>
 #include <QtWebEngineCore/qtwebenginecoreglobal.h>
+
+#include <dlfcn.h>
+
+namespace {
+// The spelling dictionaries lie beside this module (converted at build time); the engine
+// looks beside the program and in Qt's own folder, so it is shown the way before it starts.
+// A folder the user set in the environment stays.
+void showDictionaries()
+{
+    static bool shown = false;
+    if (std::exchange(shown, true) || qEnvironmentVariableIsSet("QTWEBENGINE_DICTIONARIES_PATH"))
+        return;
+    Dl_info info{};
+    if (!dladdr(reinterpret_cast<void *>(&showDictionaries), &info) || !info.dli_fname)
+        return;
+    const QString folder = QFileInfo(QString::fromLocal8Bit(info.dli_fname)).absolutePath()
+                           + QStringLiteral("/qtwebengine_dictionaries");
+    if (QFileInfo(folder).isDir())
+        qputenv("QTWEBENGINE_DICTIONARIES_PATH", QFile::encodeName(folder));
+}
+} // namespace
 
 extern "C" {
 
 Q_DECL_EXPORT WebBrowser *pellisto_webengine_create(QWidget *parent)
 {
+    showDictionaries();
     EngineRendering::choose();
     return new EngineWebBrowser(parent);
 }
 
 Q_DECL_EXPORT bool pellisto_webengine_warm_up()
 {
+    showDictionaries();
     EngineRendering::choose();
     EngineSession::warmUp();
     return true;

@@ -15,8 +15,9 @@
 
 EnginePageText::EnginePageText(QWebEngineView *view) : QObject(view), m_view(view)
 {
-    // The engine's own menu, with our items appended; the default policy would build it
-    // inside the view where nothing can be added.
+    // The engine's own menu (with the corrections of a misspelled word under the pointer
+    // first), with our items appended; the default policy would build it inside the view
+    // where nothing can be added.
     m_view->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_view, &QWidget::customContextMenuRequested, this, &EnginePageText::showPageMenu);
 }
@@ -66,3 +67,4 @@ void EnginePageText::showPageMenu(const QPoint &position)
     }
     menu->popup(m_view->mapToGlobal(position));
 }
+

@@ -8,6 +8,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
 #include <QWebEngineDownloadRequest>
@@ -59,6 +60,29 @@ void saveDownload(QWebEngineDownloadRequest *download)
 }
 } // namespace
 
+QString spellingLanguage()
+{
+    QStringList folders;
+    if (qEnvironmentVariableIsSet("QTWEBENGINE_DICTIONARIES_PATH"))
+        folders << qEnvironmentVariable("QTWEBENGINE_DICTIONARIES_PATH");
+    folders << QCoreApplication::applicationDirPath() + QStringLiteral("/qtwebengine_dictionaries");
+    QStringList installed;
+    for (const QString &folder : std::as_const(folders)) {
+        for (const QString &file : QDir(folder).entryList({QStringLiteral("*.bdic")}, QDir::Files))
+            installed << file.chopped(5);
+    }
+    // The user's own language and country first, then another country's of that language.
+    const QString user = QLocale().name().replace(QLatin1Char('_'), QLatin1Char('-'));
+    if (installed.contains(user))
+        return user;
+    const QString language = user.section(QLatin1Char('-'), 0, 0) + QLatin1Char('-');
+    for (const QString &each : std::as_const(installed)) {
+        if (each.startsWith(language))
+            return each;
+    }
+    return QStringLiteral("en-US");
+}
+
 QWebEngineProfile *profile()
 {
     QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
@@ -73,6 +97,10 @@ QWebEngineProfile *profile()
         settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
         settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
         settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+        // Misspellings in text fields are marked, in the user's language when its
+        // dictionary is there, else in English.
+        profile->setSpellCheckLanguages({spellingLanguage()});
+        profile->setSpellCheckEnabled(true);
     }
     return profile;
 }

@@ -1,10 +1,16 @@
 #pragma once
 
+#include <QString>
+
 class QWebEngineProfile;
 
 // What all components of the program share: one browsing profile (kept in memory, so
 // nothing of the user's browsing is written to disk) and its download handling.
 namespace EngineSession {
+
+// The language text fields are spell checked in: the user's (QLocale) when its
+// dictionary was converted with the program, else one of the same language, else en-US.
+QString spellingLanguage();
 
 // The profile every page uses; set up on first call.
 QWebEngineProfile *profile();
