@@ -4,9 +4,12 @@
 #include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
 #include "commands/frmhelp.h"
+#include "browser/findbar.h"
 #include "browser/frmbrowser.h"
 #include "components/richtextbox.h"
 #include "platform/makersettings.h"
+#include "platform/programsettings.h"
+#include "platform/textsize.h"
 #include "preferences/frmpreferences.h"
 #include "favorites/frminternetshortcut.h"
 #include "platform/twips.h"
@@ -88,6 +91,7 @@ private slots:
     void menuTree();
     void noItemHasShortcut();
     void readAloudMenuAfterTheProgramsOwn();
+    void pageMenuAfterTheProgramsOwn();
     void statusBarFollowsLockKeys();
     void statusBarToggle();
     void closeWithNoChildDoesNothing();
@@ -311,6 +315,63 @@ void TestFrmMain::readAloudMenuAfterTheProgramsOwn()
     auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
     QVERIFY(fake);
     QTRY_COMPARE(fake->selectionMenuActions(), QList<QAction *>{actions.at(0)});
+}
+
+// Finding and the text size, in a menu of their own after the program's menus; the find
+// keys belong to the browser windows, the menu shows them. Its items act on the active
+// browser window, and are off without one.
+void TestFrmMain::pageMenuAfterTheProgramsOwn()
+{
+    const QList<QAction *> bar = m_frame->menuBar()->actions();
+    auto *menu = m_frame->menuBar()->findChild<QMenu *>(QStringLiteral("mnuPageMenu"));
+    QVERIFY(menu);
+    QCOMPARE(menu->title(), QStringLiteral("&Page"));
+    QVERIFY(bar.indexOf(menu->menuAction()) >= 6);
+    const QStringList items = {"mnuPageFind|&Find in Page...\tCtrl+F", "mnuPageFindNext|Find &Next\tF3",
+                               "mnuPageFindPrevious|Find &Previous\tShift+F3", "-",
+                               "mnuPagePrintPreview|Print Pre&view...", "|&Text Size"};
+    const QList<QAction *> actions = menu->actions();
+    QCOMPARE(actions.size(), items.size());
+    for (int i = 0; i < items.size(); ++i) {
+        if (items.at(i) == QLatin1String("-")) {
+            QVERIFY(actions.at(i)->isSeparator());
+            continue;
+        }
+        const QStringList parts = items.at(i).split(QLatin1Char('|'));
+        QCOMPARE(actions.at(i)->objectName(), parts.at(0));
+        QCOMPARE(actions.at(i)->text(), parts.at(1));
+        QVERIFY(actions.at(i)->shortcuts().isEmpty());
+    }
+
+    emit menu->aboutToShow();
+    QVERIFY(!actions.at(0)->isEnabled());
+    QVERIFY(!actions.at(4)->isEnabled());
+    m_frame->mnufilebrowser_Click();
+    auto *window = qobject_cast<frmBrowser *>(m_frame->ActiveForm());
+    QVERIFY(window);
+    emit menu->aboutToShow();
+    QVERIFY(actions.at(0)->isEnabled());
+    actions.at(0)->trigger();
+    QVERIFY(window->findBar()->isVisible());
+    QTRY_COMPARE(QApplication::focusWidget(), window->findBar()->textBox());
+
+    // The text size: one checked, the choice written to the settings at once.
+    QMenu *sizes = menu->findChild<QMenu *>(QStringLiteral("mnuPageTextSize"));
+    QVERIFY(sizes);
+    const QList<QAction *> levels = sizes->actions();
+    QStringList captions;
+    for (QAction *level : levels)
+        captions << level->text();
+    QCOMPARE(captions, (QStringList{"&Normal", "&Large", "La&rger", "Lar&gest"}));
+    emit sizes->aboutToShow();
+    QVERIFY(levels.at(0)->isChecked());
+    levels.at(2)->trigger();
+    QCOMPARE(TextSize::from(ProgramSettings()), TextSize::Level::Larger);
+    emit sizes->aboutToShow();
+    QVERIFY(levels.at(2)->isChecked());
+    QVERIFY(!levels.at(0)->isChecked());
+    levels.at(0)->trigger();
+    QCOMPARE(TextSize::from(ProgramSettings()), TextSize::Level::Normal);
 }
 
 void TestFrmMain::statusBarFollowsLockKeys()
