@@ -12,13 +12,16 @@
 #include <QMenuBar>
 
 namespace {
-// The key after a tab is shown as the item's key; the browser window, not the item,
-// answers it.
-QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QString &key)
+// The key is shown beside the item (and told to screen readers), but the browser window
+// answers it: the item's own shortcut works only inside its menu, so the two never
+// compete for the key.
+QAction *addItem(QMenu *menu, const char *name, const QString &caption, const QKeySequence &key)
 {
-    QAction *item = menu->addAction(caption + QLatin1Char('\t') + key);
+    QAction *item = menu->addAction(caption);
     item->setObjectName(QString::fromLatin1(name));
     item->setMenuRole(QAction::NoRole);
+    item->setShortcut(key);
+    item->setShortcutContext(Qt::WidgetShortcut);
     return item;
 }
 } // namespace
@@ -28,9 +31,10 @@ PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
 {
     m_menu = menuBar.addMenu(QStringLiteral("&Page"));
     m_menu->setObjectName(QStringLiteral("mnuPageMenu"));
-    QAction *find = addItem(m_menu, "mnuPageFind", QStringLiteral("&Find in Page..."), QStringLiteral("Ctrl+F"));
-    QAction *next = addItem(m_menu, "mnuPageFindNext", QStringLiteral("Find &Next"), QStringLiteral("F3"));
-    QAction *previous = addItem(m_menu, "mnuPageFindPrevious", QStringLiteral("Find &Previous"), QStringLiteral("Shift+F3"));
+    QAction *find = addItem(m_menu, "mnuPageFind", QStringLiteral("&Find in Page..."), QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction *next = addItem(m_menu, "mnuPageFindNext", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3));
+    QAction *previous = addItem(m_menu, "mnuPageFindPrevious", QStringLiteral("Find &Previous"),
+                                QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(find, &QAction::triggered, this, [this] {
         if (frmBrowser *window = m_host.activeBrowser())
             window->openFindBar();
@@ -46,8 +50,7 @@ PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
     connect(m_menu, &QMenu::aboutToShow, this, &PageMenu::enableItems);
 
     m_menu->addSeparator();
-    QAction *preview = addItem(m_menu, "mnuPagePrintPreview", QStringLiteral("Print Pre&view..."), QString());
-    preview->setText(QStringLiteral("Print Pre&view..."));
+    QAction *preview = addItem(m_menu, "mnuPagePrintPreview", QStringLiteral("Print Pre&view..."), QKeySequence());
     connect(preview, &QAction::triggered, this, [this] {
         if (frmBrowser *window = m_host.activeBrowser()) {
             if (window->brwWebBrowser)

@@ -317,8 +317,8 @@ void TestFrmMain::readAloudMenuAfterTheProgramsOwn()
     QTRY_COMPARE(fake->selectionMenuActions(), QList<QAction *>{actions.at(0)});
 }
 
-// Finding and the text size, in a menu of their own after the program's menus; the find
-// keys belong to the browser windows, the menu shows them. Its items act on the active
+// Finding, print preview and the text size, in a menu of their own after the program's
+// menus; the find keys belong to the browser windows, the menu shows them. Its items act on the active
 // browser window, and are off without one.
 void TestFrmMain::pageMenuAfterTheProgramsOwn()
 {
@@ -327,9 +327,9 @@ void TestFrmMain::pageMenuAfterTheProgramsOwn()
     QVERIFY(menu);
     QCOMPARE(menu->title(), QStringLiteral("&Page"));
     QVERIFY(bar.indexOf(menu->menuAction()) >= 6);
-    const QStringList items = {"mnuPageFind|&Find in Page...\tCtrl+F", "mnuPageFindNext|Find &Next\tF3",
-                               "mnuPageFindPrevious|Find &Previous\tShift+F3", "-",
-                               "mnuPagePrintPreview|Print Pre&view...", "|&Text Size"};
+    const QStringList items = {"mnuPageFind|&Find in Page...|Ctrl+F", "mnuPageFindNext|Find &Next|F3",
+                               "mnuPageFindPrevious|Find &Previous|Shift+F3", "-",
+                               "mnuPagePrintPreview|Print Pre&view...|", "|&Text Size|"};
     const QList<QAction *> actions = menu->actions();
     QCOMPARE(actions.size(), items.size());
     for (int i = 0; i < items.size(); ++i) {
@@ -340,7 +340,11 @@ void TestFrmMain::pageMenuAfterTheProgramsOwn()
         const QStringList parts = items.at(i).split(QLatin1Char('|'));
         QCOMPARE(actions.at(i)->objectName(), parts.at(0));
         QCOMPARE(actions.at(i)->text(), parts.at(1));
-        QVERIFY(actions.at(i)->shortcuts().isEmpty());
+        QCOMPARE(actions.at(i)->shortcut().toString(), parts.at(2));
+        // Shown and told, but answered by the browser window (only inside the menu by the
+        // item): with two shortcuts for the key, neither would work.
+        if (!parts.at(2).isEmpty())
+            QCOMPARE(actions.at(i)->shortcutContext(), Qt::WidgetShortcut);
     }
 
     emit menu->aboutToShow();
@@ -351,6 +355,12 @@ void TestFrmMain::pageMenuAfterTheProgramsOwn()
     QVERIFY(window);
     emit menu->aboutToShow();
     QVERIFY(actions.at(0)->isEnabled());
+    // The key in the window, within the frame and its menus.
+    window->cboAddress->setFocus();
+    QTest::keyClick(window->cboAddress, Qt::Key_F, Qt::ControlModifier);
+    QVERIFY(window->findBar()->isVisible());
+    QTest::keyClick(window->findBar()->textBox(), Qt::Key_Escape);
+    QVERIFY(!window->findBar()->isVisible());
     actions.at(0)->trigger();
     QVERIFY(window->findBar()->isVisible());
     QTRY_COMPARE(QApplication::focusWidget(), window->findBar()->textBox());

@@ -30,18 +30,6 @@ const QByteArray FruitPage =
         "<p>apple one</p><p>Apple two</p><p>apple three</p>"
         "<div style='height:6000px'></div><p id='far'>apple far</p></body></html>";
 
-struct SeenEvent
-{
-    QObject *object;
-    QAccessible::Event type;
-};
-QList<SeenEvent> &seenEvents()
-{
-    static QList<SeenEvent> events;
-    return events;
-}
-
-void recordAccessibleEvent(QAccessibleEvent *event) { seenEvents().append({event->object(), event->type()}); }
 } // namespace
 
 // Finding text with the real engine in a browser window's page, through the keys a user
@@ -102,7 +90,6 @@ void TestFindInPage::cleanup()
 {
     m_window.reset();
     m_drives.reset();
-    QAccessible::installUpdateHandler(nullptr);
 }
 
 std::unique_ptr<frmBrowser> TestFindInPage::openWindow(const QString &path)
@@ -286,15 +273,14 @@ void TestFindInPage::escapeClosesAndGivesFocusBackToPage()
 }
 
 // "Not found" is the name of the bar's status line, read by its text, and the description
-// of the field that holds the focus; the change is announced.
+// of the field that holds the focus. (That a screen reader hears it over AT-SPI is tested
+// with the program in tests/program/screenreader.py.)
 void TestFindInPage::notFoundIsSaidToScreenReaders()
 {
     m_window->openFindBar();
     QLineEdit *box = m_window->findBar()->textBox();
     QLabel *status = m_window->findBar()->findChild<QLabel *>(QStringLiteral("findResult"));
     QVERIFY(status);
-    seenEvents().clear();
-    QAccessible::installUpdateHandler(recordAccessibleEvent);
     QString shown;
     QVERIFY(typeForResult(*m_window, QStringLiteral("pear"), &shown));
     QCOMPARE(shown, QStringLiteral("Not found"));
@@ -306,12 +292,6 @@ void TestFindInPage::notFoundIsSaidToScreenReaders()
     QAccessibleInterface *boxInterface = QAccessible::queryAccessibleInterface(box);
     QVERIFY(boxInterface);
     QCOMPARE(boxInterface->text(QAccessible::Description), QStringLiteral("Not found"));
-    if (QAccessible::isActive()) {
-        bool announced = false;
-        for (const SeenEvent &event : seenEvents())
-            announced = announced || (event.object == status && event.type == QAccessible::NameChanged);
-        QVERIFY(announced);
-    }
     // The field turns to a warning colour.
     QVERIFY(box->palette().color(QPalette::Base) != m_window->findBar()->palette().color(QPalette::Base));
 

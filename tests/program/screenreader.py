@@ -364,6 +364,22 @@ class ScreenReaderTest(unittest.TestCase):
                 self.assertTrue(wait_until(lambda: find(self.app, "dialog", caption) is not None, 20),
                                 "no dialog named %r" % caption)
 
+    def test_6_find_not_found_is_announced(self):
+        # Page > Find in Page opens the find bar; words the page does not hold are "Not found",
+        # said by the bar's status line.
+        self.assertTrue(wait_until(lambda: find(self.app, "menu item", "Find in Page...", showing=False)
+                                   is not None, 20), "no Find in Page item")
+        find(self.app, "menu item", "Find in Page...", showing=False).queryAction().doAction(0)
+        self.assertTrue(wait_until(lambda: find(self.app, "text", "Find in page") is not None, 20),
+                        "no find box")
+        box = find(self.app, "text", "Find in page")
+        Events.settle()
+        Events.clear()
+        box.queryEditableText().setTextContents("qqzzxv")
+        self.assertTrue(wait_until(lambda: Events.name_changed_to("Not found", "status bar"), 20),
+                        "no status bar said Not found: %s" % Events.names())
+        self.assertEqual(find(self.app, "text", "Find in page").description, "Not found")
+
 
 if __name__ == "__main__":
     PROGRAM = os.path.abspath(sys.argv.pop(1))
