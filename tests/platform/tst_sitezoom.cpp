@@ -19,6 +19,7 @@ private slots:
     void keptValue_data();
     void keptValue();
     void keepAndForget();
+    void oldestSitesGoFirst();
     void textSizeFromFile_data();
     void textSizeFromFile();
 
@@ -90,6 +91,25 @@ void TestSiteZoom::keepAndForget()
     // A page without a host keeps nothing.
     QCOMPARE(SiteZoom::keep(settings, QString(), 2.0), QString());
     QCOMPARE(ProgramSettings(path).value(SiteZoom::Key).toMap().size(), 1);
+}
+
+// The file stays small for a user who zooms on thousands of sites: past 500, the site
+// zoomed longest ago goes.
+void TestSiteZoom::oldestSitesGoFirst()
+{
+    const QString path = writeSettings("{}");
+    ProgramSettings settings(path);
+    for (int i = 0; i < 500; ++i)
+        QCOMPARE(SiteZoom::keep(settings, QStringLiteral("site%1.example").arg(i), 1.1), QString());
+    // Zoomed again, the first is now the newest.
+    QCOMPARE(SiteZoom::keep(settings, QStringLiteral("site0.example"), 1.25), QString());
+    QCOMPARE(SiteZoom::keep(settings, QStringLiteral("one-more.example"), 1.5), QString());
+    const ProgramSettings written(path);
+    QCOMPARE(written.value(SiteZoom::Key).toMap().size(), 500);
+    QCOMPARE(SiteZoom::kept(written, QStringLiteral("site0.example")), 1.25);
+    QCOMPARE(SiteZoom::kept(written, QStringLiteral("site1.example")), 0.0);
+    QCOMPARE(SiteZoom::kept(written, QStringLiteral("site2.example")), 1.1);
+    QCOMPARE(SiteZoom::kept(written, QStringLiteral("one-more.example")), 1.5);
 }
 
 void TestSiteZoom::textSizeFromFile_data()
