@@ -74,10 +74,14 @@ void SessionKeeper::follow(QMdiSubWindow *subWindow)
             saveSoon();
         };
         connect(component, &WebBrowser::NavigateComplete2, this, pageChanged);
+        // The page's title and state have come in since its address did.
         connect(component, &WebBrowser::DownloadComplete, this, [this, subWindow] {
             auto found = m_windows.find(subWindow);
-            if (found != m_windows.end())
-                refreshHistory(*found);
+            if (found == m_windows.end())
+                return;
+            found->historyStale = true;
+            refreshHistory(*found);
+            saveSoon();
         });
         connect(component, &WebBrowser::zoomChanged, this, &SessionKeeper::saveSoon);
         connect(component, &WebBrowser::PageProcessEnded, this, [this, pageChanged] {
