@@ -31,8 +31,10 @@ PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
 {
     m_menu = menuBar.addMenu(QStringLiteral("&Page"));
     m_menu->setObjectName(QStringLiteral("mnuPageMenu"));
-    QAction *find = addItem(m_menu, "mnuPageFind", QStringLiteral("&Find in Page..."), QKeySequence(Qt::CTRL | Qt::Key_F));
-    QAction *next = addItem(m_menu, "mnuPageFindNext", QStringLiteral("Find &Next"), QKeySequence(Qt::Key_F3));
+    QAction *find = addItem(m_menu, "mnuPageFind", QStringLiteral("&Find in Page..."),
+                            QKeySequence(Qt::CTRL | Qt::Key_F));
+    QAction *next = addItem(m_menu, "mnuPageFindNext", QStringLiteral("Find &Next"),
+                            QKeySequence(Qt::Key_F3));
     QAction *previous = addItem(m_menu, "mnuPageFindPrevious", QStringLiteral("Find &Previous"),
                                 QKeySequence(Qt::SHIFT | Qt::Key_F3));
     connect(find, &QAction::triggered, this, [this] {
@@ -50,7 +52,8 @@ PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
     connect(m_menu, &QMenu::aboutToShow, this, &PageMenu::enableItems);
 
     m_menu->addSeparator();
-    QAction *preview = addItem(m_menu, "mnuPagePrintPreview", QStringLiteral("Print Pre&view..."), QKeySequence());
+    QAction *preview = addItem(m_menu, "mnuPagePrintPreview", QStringLiteral("Print Pre&view..."),
+                               QKeySequence());
     connect(preview, &QAction::triggered, this, [this] {
         if (frmBrowser *window = m_host.activeBrowser()) {
             if (window->brwWebBrowser)

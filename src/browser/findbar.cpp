@@ -17,8 +17,12 @@ const QString NotFound = QStringLiteral("Not found");
 } // namespace
 
 FindBar::FindBar(QWidget *parent)
-    : QFrame(parent), m_text(new QLineEdit(this)), m_result(new QLabel(this)), m_previous(new QToolButton(this)),
-      m_next(new QToolButton(this)), m_matchCase(new QCheckBox(QStringLiteral("Match &case"), this)),
+    : QFrame(parent),
+      m_text(new QLineEdit(this)),
+      m_result(new QLabel(this)),
+      m_previous(new QToolButton(this)),
+      m_next(new QToolButton(this)),
+      m_matchCase(new QCheckBox(QStringLiteral("Match &case"), this)),
       m_close(new QToolButton(this))
 {
     setObjectName(QStringLiteral("findBar"));
@@ -141,10 +145,11 @@ void FindBar::find(bool backward)
         return;
     }
     QPointer<FindBar> self(this);
-    const bool asked = m_browser->findText(text, backward, m_matchCase->isChecked(), [self, search](int current, int count) {
-        if (self && self->m_search == search)
-            self->showResult(current, count);
-    });
+    const bool asked = m_browser->findText(text, backward, m_matchCase->isChecked(),
+                                           [self, search](int current, int count) {
+                                               if (self && self->m_search == search)
+                                                   self->showResult(current, count);
+                                           });
     if (!asked)
         showResult(0, -1);
 }

@@ -15,9 +15,9 @@ enum class Level { Normal, Large, Larger, Largest };
 
 struct FontSizes
 {
-    int defaultSize;       // pixels, proportional fonts
-    int defaultFixedSize;  // pixels, fixed-width fonts
-    int minimumSize;       // pixels; 0 lets pages choose any size
+    int defaultSize; // pixels, proportional fonts
+    int defaultFixedSize; // pixels, fixed-width fonts
+    int minimumSize; // pixels; 0 lets pages choose any size
     int minimumLogicalSize;
 };
 

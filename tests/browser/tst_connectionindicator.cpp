@@ -60,16 +60,17 @@ struct TestHome
         extensions.close();
         const QString nssdb = QStringLiteral("sql:") + path(QStringLiteral(".pki/nssdb"));
         return QDir(dir.path()).mkpath(QStringLiteral(".pki/nssdb"))
-               && run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key", "-out",
-                                  "ca.pem", "-days", "30", "-subj", "/CN=Pellisto Test Authority", "-addext",
-                                  "basicConstraints=critical,CA:TRUE", "-addext",
+               && run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "ca.key",
+                                  "-out", "ca.pem", "-days", "30", "-subj", "/CN=Pellisto Test Authority",
+                                  "-addext", "basicConstraints=critical,CA:TRUE", "-addext",
                                   "keyUsage=critical,keyCertSign,cRLSign"})
-               && run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "site.key", "-out", "site.csr",
-                                  "-subj", "/CN=127.0.0.1"})
-               && run("openssl", {"x509", "-req", "-in", "site.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
-                                  "-CAcreateserial", "-out", "site.pem", "-days", "30", "-extfile", "site.ext"})
-               && run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "self.key", "-out",
-                                  "self.pem", "-days", "30", "-subj", "/CN=localhost", "-addext",
+               && run("openssl", {"req", "-newkey", "rsa:2048", "-nodes", "-keyout", "site.key", "-out",
+                                  "site.csr", "-subj", "/CN=127.0.0.1"})
+               && run("openssl",
+                      {"x509", "-req", "-in", "site.csr", "-CA", "ca.pem", "-CAkey", "ca.key",
+                       "-CAcreateserial", "-out", "site.pem", "-days", "30", "-extfile", "site.ext"})
+               && run("openssl", {"req", "-x509", "-newkey", "rsa:2048", "-nodes", "-keyout", "self.key",
+                                  "-out", "self.pem", "-days", "30", "-subj", "/CN=localhost", "-addext",
                                   "subjectAltName=DNS:localhost"})
                && run("certutil", {"-N", "-d", nssdb, "--empty-password"})
                && run("certutil", {"-A", "-d", nssdb, "-n", "Pellisto Test Authority", "-t", "C,,", "-i",
@@ -192,7 +193,7 @@ void TestConnectionIndicator::acceptedBadCertificateIsNotSecure()
     QUrl address = m_selfSigned.url("/");
     address.setHost(QStringLiteral("localhost"));
     QVERIFY(load(address.toString()));
-    QCOMPARE(answerer.titles, QStringList{"Certificate Error"});
+    QCOMPARE(answerer.titles, QStringList {"Certificate Error"});
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Page"));
     QTRY_COMPARE(indicator()->connection(), WebBrowser::Connection::NotSecure);
     QVERIFY(indicator()->isVisible());

@@ -25,10 +25,9 @@ constexpr int LoadTimeout = 30000;
 constexpr int FindTimeout = 10000;
 
 // "apple" four times, once with a capital; the last one far below the first screen.
-const QByteArray FruitPage =
-        "<!DOCTYPE html><html><head><title>Fruit</title></head><body>"
-        "<p>apple one</p><p>Apple two</p><p>apple three</p>"
-        "<div style='height:6000px'></div><p id='far'>apple far</p></body></html>";
+const QByteArray FruitPage = "<!DOCTYPE html><html><head><title>Fruit</title></head><body>"
+                             "<p>apple one</p><p>Apple two</p><p>apple three</p>"
+                             "<div style='height:6000px'></div><p id='far'>apple far</p></body></html>";
 
 } // namespace
 
@@ -70,7 +69,8 @@ void TestFindInPage::initTestCase()
 {
     QVERIFY(m_server.listen());
     m_server.setPage("/fruit", FruitPage);
-    m_server.setPage("/other", "<html><head><title>Other</title></head><body><p>nothing here</p></body></html>");
+    m_server.setPage("/other",
+                     "<html><head><title>Other</title></head><body><p>nothing here</p></body></html>");
     LoopbackHttpServer::Response pdf;
     pdf.headers = {{"Content-Type", "application/pdf"}};
     pdf.body = testPdf(QStringLiteral("banana bread"));
@@ -115,7 +115,8 @@ QWebEngineView *TestFindInPage::viewOf(const frmBrowser &window)
     return window.brwWebBrowser->findChild<QWebEngineView *>();
 }
 
-bool TestFindInPage::pressForResult(frmBrowser &window, int key, Qt::KeyboardModifiers modifiers, QString *result)
+bool TestFindInPage::pressForResult(frmBrowser &window, int key, Qt::KeyboardModifiers modifiers,
+                                    QString *result)
 {
     QSignalSpy shown(window.findBar(), &FindBar::resultShown);
     QWidget *target = QApplication::focusWidget();
@@ -196,18 +197,20 @@ void TestFindInPage::movesThroughMatchesAndWraps()
         const char *result;
     };
     const Step steps[] = {
-            {Qt::Key_Return, Qt::NoModifier, "2 of 4"},   {Qt::Key_Return, Qt::NoModifier, "3 of 4"},
-            {Qt::Key_F3, Qt::NoModifier, "4 of 4"},       {Qt::Key_Return, Qt::NoModifier, "1 of 4"},
-            {Qt::Key_Return, Qt::ShiftModifier, "4 of 4"}, {Qt::Key_F3, Qt::ShiftModifier, "3 of 4"},
+        {Qt::Key_Return, Qt::NoModifier, "2 of 4"},    {Qt::Key_Return, Qt::NoModifier, "3 of 4"},
+        {Qt::Key_F3, Qt::NoModifier, "4 of 4"},        {Qt::Key_Return, Qt::NoModifier, "1 of 4"},
+        {Qt::Key_Return, Qt::ShiftModifier, "4 of 4"}, {Qt::Key_F3, Qt::ShiftModifier, "3 of 4"},
     };
     for (const Step &step : steps) {
         QVERIFY2(pressForResult(*m_window, step.key, step.modifiers, &shown), step.result);
         QCOMPARE(shown, QString::fromLatin1(step.result));
         if (shown == QLatin1String("4 of 4"))
-            QTRY_VERIFY_WITH_TIMEOUT(evaluate(*m_window, QStringLiteral("window.scrollY")).toDouble() > 3000, FindTimeout);
+            QTRY_VERIFY_WITH_TIMEOUT(evaluate(*m_window, QStringLiteral("window.scrollY")).toDouble() > 3000,
+                                     FindTimeout);
     }
     // Back at the top of the page with the third match.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*m_window, QStringLiteral("window.scrollY")).toDouble(), 0.0, FindTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*m_window, QStringLiteral("window.scrollY")).toDouble(), 0.0,
+                              FindTimeout);
 }
 
 // The same words with the letter case now mattering are a new search, counted anew from
@@ -261,10 +264,12 @@ void TestFindInPage::escapeClosesAndGivesFocusBackToPage()
 
     QTest::keyClick(m_window->findBar()->textBox(), Qt::Key_Escape);
     QVERIFY(m_window->findBar()->isHidden());
-    QTRY_VERIFY(QApplication::focusWidget() && m_window->brwWebBrowser->isAncestorOf(QApplication::focusWidget()));
+    QTRY_VERIFY(QApplication::focusWidget()
+                && m_window->brwWebBrowser->isAncestorOf(QApplication::focusWidget()));
     // The match found last stays selected in the page, where the user goes on from.
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(*m_window, QStringLiteral("window.getSelection().toString()")).toString(),
-                              QStringLiteral("three"), FindTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(*m_window, QStringLiteral("window.getSelection().toString()")).toString(),
+        QStringLiteral("three"), FindTimeout);
 
     // Opened again, the words are there, selected, so that typing replaces them.
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F, Qt::ControlModifier);

@@ -107,7 +107,8 @@ void TestPrintPreview::cleanup()
 bool TestPrintPreview::load(const QString &address)
 {
     QSignalSpy done(m_window->brwWebBrowser, &WebBrowser::DownloadComplete);
-    return m_window->navigationRequest(address, {}) && runEventLoopUntil([&] { return !done.isEmpty(); }, LoadTimeout);
+    return m_window->navigationRequest(address, {})
+           && runEventLoopUntil([&] { return !done.isEmpty(); }, LoadTimeout);
 }
 
 void TestPrintPreview::previewShowsThePrintedPages_data()

@@ -51,7 +51,8 @@ void TestSiteZoom::keptValue_data()
     QTest::addColumn<QString>("host");
     QTest::addColumn<double>("kept");
     QTest::newRow("kept") << QByteArray(R"({"siteZoom":{"example.org":1.5}})") << "example.org" << 1.5;
-    QTest::newRow("host in capitals") << QByteArray(R"({"siteZoom":{"example.org":1.5}})") << "Example.ORG" << 1.5;
+    QTest::newRow("host in capitals")
+        << QByteArray(R"({"siteZoom":{"example.org":1.5}})") << "Example.ORG" << 1.5;
     QTest::newRow("other host") << QByteArray(R"({"siteZoom":{"example.org":1.5}})") << "example.com" << 0.0;
     QTest::newRow("no host") << QByteArray(R"({"siteZoom":{"":1.5}})") << "" << 0.0;
     QTest::newRow("text") << QByteArray(R"({"siteZoom":{"example.org":"big"}})") << "example.org" << 0.0;

@@ -24,8 +24,8 @@ QString certificateLines(const QWebEngineCertificateError &error)
         return {};
     const QSslCertificate &site = chain.first();
     return QObject::tr("Certificate issued to: %1\nIssued by: %2\nValid until: %3")
-            .arg(site.subjectDisplayName(), site.issuerDisplayName(),
-                 QLocale().toString(site.expiryDate().toLocalTime(), QLocale::LongFormat));
+        .arg(site.subjectDisplayName(), site.issuerDisplayName(),
+             QLocale().toString(site.expiryDate().toLocalTime(), QLocale::LongFormat));
 }
 } // namespace
 
@@ -43,7 +43,8 @@ void EngineConnection::certificateAnswered(const QWebEngineCertificateError &err
 {
     const QString host = error.url().host().toLower();
     if (accepted) {
-        QString lines = tr("Its certificate is not trusted: %1\nYou chose to go on.").arg(error.description());
+        QString lines =
+            tr("Its certificate is not trusted: %1\nYou chose to go on.").arg(error.description());
         const QString certificate = certificateLines(error);
         if (!certificate.isEmpty())
             lines += QLatin1Char('\n') + certificate;
@@ -89,9 +90,10 @@ QString EngineConnection::details() const
     if (url.scheme() == QLatin1String("http"))
         return tr("Connection to %1 is not secure.\nWhat you send or receive here can be read or changed "
                   "by others on the network.")
-                .arg(host);
+            .arg(host);
     if (host == m_refusedHost)
-        return tr("Connection to %1 is not secure.\nIts certificate is not trusted: %2\nThe page was not opened.")
-                .arg(host, m_refusedProblem);
+        return tr("Connection to %1 is not secure.\nIts certificate is not trusted: %2\nThe page was not "
+                  "opened.")
+            .arg(host, m_refusedProblem);
     return tr("Connection to %1 is not secure.\n%2").arg(host, letThrough().value(host));
 }

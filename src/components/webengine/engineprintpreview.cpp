@@ -8,7 +8,7 @@
 #include <QPrinter>
 #include <QWebEngineView>
 
-EnginePrintPreview::EnginePrintPreview(QWebEngineView *view) : QObject(view), m_view(view) {}
+EnginePrintPreview::EnginePrintPreview(QWebEngineView *view) : QObject(view), m_view(view) { }
 
 void EnginePrintPreview::open(const QByteArray &document)
 {
@@ -51,11 +51,11 @@ void EnginePrintPreview::paint(QPrinter *printer)
         print.start();
         loop.exec();
     } else {
-        const QMetaObject::Connection finished =
-                connect(m_view, &QWebEngineView::printFinished, &loop, [&](bool ok) {
-                    success = ok;
-                    loop.quit();
-                });
+        const QMetaObject::Connection finished = connect(m_view, &QWebEngineView::printFinished, &loop,
+                                                         [&](bool ok) {
+                                                             success = ok;
+                                                             loop.quit();
+                                                         });
         m_view->print(printer);
         loop.exec();
         disconnect(finished);

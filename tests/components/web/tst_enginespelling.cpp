@@ -91,15 +91,16 @@ QWidget *TestEngineSpelling::pageWidget() const
 
 QMenu *TestEngineSpelling::menuOverWord(int word) const
 {
-    const QVariantList box = evaluate(QStringLiteral(
-            "(function () { var text = document.getElementById('field').firstChild;"
-            " var words = text.data.split(' '), start = 0;"
-            " for (var i = 0; i < %1; ++i) start += words[i].length + 1;"
-            " var range = document.createRange(); range.setStart(text, start);"
-            " range.setEnd(text, start + words[%1].length);"
-            " var r = range.getBoundingClientRect(); return [r.left + r.width / 2, r.top + r.height / 2]; })()")
-                                                 .arg(word))
-                                     .toList();
+    const QVariantList box =
+        evaluate(QStringLiteral("(function () { var text = document.getElementById('field').firstChild;"
+                                " var words = text.data.split(' '), start = 0;"
+                                " for (var i = 0; i < %1; ++i) start += words[i].length + 1;"
+                                " var range = document.createRange(); range.setStart(text, start);"
+                                " range.setEnd(text, start + words[%1].length);"
+                                " var r = range.getBoundingClientRect(); return [r.left + r.width / 2, r.top "
+                                "+ r.height / 2]; })()")
+                     .arg(word))
+            .toList();
     if (box.size() != 2)
         return nullptr;
     if (QWidget *popup = QApplication::activePopupWidget())
@@ -108,7 +109,8 @@ QMenu *TestEngineSpelling::menuOverWord(int word) const
     QWidget *target = pageWidget();
     QTest::mousePress(target, Qt::RightButton, {}, at);
     QTest::mouseRelease(target, Qt::RightButton, {}, at);
-    runEventLoopUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; }, 5000);
+    runEventLoopUntil([] { return qobject_cast<QMenu *>(QApplication::activePopupWidget()) != nullptr; },
+                      5000);
     return qobject_cast<QMenu *>(QApplication::activePopupWidget());
 }
 
@@ -122,16 +124,20 @@ void TestEngineSpelling::misspelledWordIsReportedWithCorrections()
     // Typed as an edit of the user's (the engine checks what is edited).
     evaluate(QStringLiteral("document.getElementById('field').focus();"
                             "document.execCommand('insertText', false, 'a wrng word ')"));
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.getElementById('field').textContent")).toString(),
-                              QStringLiteral("a wrng word\u00a0"), LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(QStringLiteral("document.getElementById('field').textContent")).toString(),
+        QStringLiteral("a wrng word\u00a0"), LoadTimeout);
     QWebEngineView *view = m_browser->findChild<QWebEngineView *>();
 
     // The engine checks the words a little after they are typed.
     QMenu *menu = nullptr;
-    QVERIFY(runEventLoopUntil([&] {
-        menu = menuOverWord(1);
-        return view->lastContextMenuRequest() && view->lastContextMenuRequest()->misspelledWord() == QLatin1String("wrng");
-    }, LoadTimeout));
+    QVERIFY(runEventLoopUntil(
+        [&] {
+            menu = menuOverWord(1);
+            return view->lastContextMenuRequest()
+                   && view->lastContextMenuRequest()->misspelledWord() == QLatin1String("wrng");
+        },
+        LoadTimeout));
     QVERIFY(view->lastContextMenuRequest()->spellCheckerSuggestions().contains(QStringLiteral("wrong")));
     QVERIFY(menu);
     QAction *wrong = nullptr;
@@ -146,8 +152,9 @@ void TestEngineSpelling::misspelledWordIsReportedWithCorrections()
     QCOMPARE(corrections, 1);
     wrong->trigger();
     menu->close();
-    QTRY_COMPARE_WITH_TIMEOUT(evaluate(QStringLiteral("document.getElementById('field').textContent")).toString(),
-                              QStringLiteral("a wrong word\u00a0"), LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(
+        evaluate(QStringLiteral("document.getElementById('field').textContent")).toString(),
+        QStringLiteral("a wrong word\u00a0"), LoadTimeout);
 
     menu = menuOverWord(2);
     QVERIFY(menu);

@@ -89,8 +89,8 @@ double TestEngineTextSize::fontSize(WebBrowser *browser, const QString &id)
 {
     QVariant size;
     browser->findChild<QWebEngineView *>()->page()->runJavaScript(
-            QStringLiteral("parseFloat(getComputedStyle(document.getElementById('%1')).fontSize)").arg(id),
-            [&size](const QVariant &result) { size = result; });
+        QStringLiteral("parseFloat(getComputedStyle(document.getElementById('%1')).fontSize)").arg(id),
+        [&size](const QVariant &result) { size = result; });
     runEventLoopUntil([&size] { return size.isValid(); }, LoadTimeout);
     return size.toDouble();
 }
