@@ -199,23 +199,26 @@ void TestFrmMain::menuTree_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items"); // "name|caption", "-" for a separator
+    // The program's newer items, after the ones above and before the menu first opens.
+    QTest::addColumn<QStringList>("added");
     QTest::newRow("file") << "mnufile" << "&File"
                           << QStringList{"mnufilebrowser|New Browser ", "-", "mnufileclose|&Close ", "-",
-                                         "mnufilechay|&Run", "-", "mnuFileExit|&Exit"};
-    QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"};
+                                         "mnufilechay|&Run", "-", "mnuFileExit|&Exit"} << QStringList();
+    QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"} << QStringList();
     QTest::newRow("window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade|&Cascade", "mnuWindowTileHorizontal|Tile Horizontal",
-                                           "mnuWindowTileVertical|Tile Vertical"};
+                                           "mnuWindowTileVertical|Tile Vertical"} << QStringList();
     QTest::newRow("favorites") << "mnufavorites" << "F&avorites"
                                << QStringList{"mnufileaddtofavorites|Add To Olvane and Internet Explorer Favorites",
                                               "mnufilesavewebpage|Add Web Page To Local Drive", "-",
                                               "mnufavoriteszarnethfavorites|Launch Olvane Favorites",
                                               "mnufileopenfavorites|Launch Internet Explorer Favorites ",
-                                              "mnufileopenweblocaldrivewebpage|Launch Web Page From Local Drive"};
+                                              "mnufileopenweblocaldrivewebpage|Launch Web Page From Local Drive"}
+                               << QStringList{"-", "mnufavoritesorganize|Organize Favorites", "-"};
     QTest::newRow("go") << "mnugo" << "&Go"
                         << QStringList{"mnugosau|&Back", "mnugotruoc|&Forward", "mnugostop|&Stop",
                                        "mnugonrefresh|&Refresh", "mnugohome|&Home", "mnugoprintwebpage|Print",
-                                       "mnugosearch|Search", "-", "mnugointernetoptions|Preferences"};
+                                       "mnugosearch|Search", "-", "mnugointernetoptions|Preferences"} << QStringList();
     QTest::newRow("help") << "mnuhelp" << "&Help"
                           << QStringList{"mnuHelpContents|&Help Topics In HTML",
                                          "mnuhelponwordprocess|Help Topics In Word Process", "-",
@@ -223,7 +226,7 @@ void TestFrmMain::menuTree_data()
                                          "mnuhelppurchase|Purchase Now", "-",
                                          "mnuhelpdownload|Download Free Software", "-",
                                          "mnuhelpfeedback|Feedback or Suggestion", "-",
-                                         "mnuHelpAbout|&About Zarneth"};
+                                         "mnuHelpAbout|&About Zarneth"} << QStringList();
 }
 
 void TestFrmMain::menuTree()
@@ -231,6 +234,8 @@ void TestFrmMain::menuTree()
     QFETCH(QString, menu);
     QFETCH(QString, caption);
     QFETCH(QStringList, items);
+    QFETCH(QStringList, added);
+    items += added;
 
     // The menu's place in the menu bar follows the table's row order.
     static const QStringList order = {"mnufile", "mnuOptions", "mnuWindow", "mnufavorites", "mnugo", "mnuhelp"};

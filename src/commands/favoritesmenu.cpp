@@ -1,0 +1,139 @@
+#include "favoritesmenu.h"
+
+#include "favoritescommands.h"
+
+#include "platform/shellfolder.h"
+
+#include <QAction>
+#include <QDesktopServices>
+#include <QFontMetrics>
+#include <QMenu>
+#include <QMessageBox>
+#include <QStyle>
+#include <QUrl>
+
+const QString FavoritesMenu::EmptyCaption = QStringLiteral("(Empty)");
+const QString FavoritesMenu::NoFolderCaption = QStringLiteral("(No favorites folder)");
+
+namespace {
+
+// Longer names are cut in their middle, so that one long name does not widen the menu
+// past the screen.
+constexpr int LongestCaption = 64;
+
+// A file name as a menu item shows it: "&" is a mnemonic marker and a tab starts the
+// shortcut column in a menu item, so both are made plain; line breaks and other control
+// characters become blanks.
+QString captionOf(const QString &name, const QFontMetrics &metrics)
+{
+    QString caption = name;
+    for (QChar &c : caption) {
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+            c = QLatin1Char(' ');
+    }
+    if (caption.size() > LongestCaption)
+        caption = metrics.elidedText(caption, Qt::ElideMiddle, metrics.averageCharWidth() * LongestCaption);
+    caption.replace(QLatin1Char('&'), QLatin1String("&&"));
+    return caption;
+}
+
+QAction *placeholder(QMenu *menu, const QString &caption)
+{
+    QAction *item = menu->addAction(caption);
+    item->setEnabled(false);
+    return item;
+}
+
+} // namespace
+
+FavoritesMenu::FavoritesMenu(QMenu &menu, FavoritesCommands &commands, MainFrame *frame, QObject *parent)
+    : QObject(parent), m_menu(menu), m_menuAlive(&menu), m_commands(commands), m_frame(frame)
+{
+    m_menu.addSeparator();
+    m_organize = m_menu.addAction(QStringLiteral("Organize Favorites"));
+    m_organize->setObjectName(QStringLiteral("mnufavoritesorganize"));
+    m_organize->setMenuRole(QAction::NoRole);
+    connect(m_organize, &QAction::triggered, this, &FavoritesMenu::organize);
+    m_menu.addSeparator();
+    m_top.menu = &m_menu;
+    connect(&m_menu, &QMenu::aboutToShow, this, &FavoritesMenu::refreshTop);
+}
+
+FavoritesMenu::~FavoritesMenu()
+{
+    // A menu that outlives this object loses the items whose commands go with it.
+    if (m_menuAlive)
+        clear(m_top);
+}
+
+void FavoritesMenu::refreshTop()
+{
+    const QString folder = ShellFolder::path(ShellFolder::Favorites);
+    m_organize->setEnabled(!folder.isEmpty());
+    refresh(m_top, folder);
+}
+
+void FavoritesMenu::refresh(Level &level, const QString &folder)
+{
+    QList<FavoritesFolder::Entry> entries = FavoritesFolder::list(folder);
+    if (level.filled && folder == level.folder && entries == level.shown)
+        return;
+    clear(level);
+    level.filled = true;
+    level.folder = folder;
+    level.shown = std::move(entries);
+    QMenu *menu = level.menu;
+    if (level.shown.isEmpty()) {
+        level.items.append(placeholder(menu, folder.isEmpty() ? NoFolderCaption : EmptyCaption));
+        return;
+    }
+    const QFontMetrics metrics(menu->font());
+    const QIcon folderIcon = menu->style()->standardIcon(QStyle::SP_DirIcon);
+    level.items.reserve(level.shown.size());
+    for (const FavoritesFolder::Entry &entry : std::as_const(level.shown)) {
+        const QString caption = captionOf(entry.name, metrics);
+        if (entry.isFolder) {
+            // Filled when it opens; until then it holds one item, so that it opens at all.
+            auto *submenu = new QMenu(caption, menu);
+            submenu->setIcon(folderIcon);
+            auto child = std::make_unique<Level>();
+            child->menu = submenu;
+            child->items.append(placeholder(submenu, EmptyCaption));
+            Level *childLevel = child.get();
+            const QString path = entry.path;
+            connect(submenu, &QMenu::aboutToShow, this, [this, childLevel, path] { refresh(*childLevel, path); });
+            level.children.push_back(std::move(child));
+            level.items.append(menu->addMenu(submenu));
+        } else {
+            QAction *item = menu->addAction(caption);
+            const QString path = entry.path;
+            connect(item, &QAction::triggered, this, [this, path] { m_commands.launchShortcut(path, m_frame); });
+            level.items.append(item);
+        }
+    }
+}
+
+void FavoritesMenu::clear(Level &level)
+{
+    for (QAction *item : std::as_const(level.items)) {
+        if (QMenu *submenu = item->menu())
+            delete submenu; // takes its item along
+        else
+            delete item;
+    }
+    level.items.clear();
+    level.children.clear();
+    level.shown.clear();
+    level.filled = false;
+}
+
+void FavoritesMenu::organize()
+{
+    const QString folder = ShellFolder::path(ShellFolder::Favorites);
+    if (folder.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
+        QMessageBox::warning(m_menu.window(), QStringLiteral("Pellisto"),
+                             folder.isEmpty() ? QStringLiteral("There is no favorites folder to organize.")
+                                              : QStringLiteral("The favorites folder %1 could not be shown: no file "
+                                                               "manager took it.").arg(folder));
+    }
+}
