@@ -1,9 +1,10 @@
 // Time to open the frame's Favorites menu on a favorites folder of many shortcuts (5 000
 // by default, a tenth of them in 50 subfolders): from the menu's popup() until its first
-// paint has been done, which is when the user sees it. Measured for the first opening in
-// a new frame (the folder read, every item made), an opening after one shortcut was added
-// or removed (the folder read, the items made again) and an opening with the folder
-// unchanged (the folder read, the items kept); in milliseconds: median and largest.
+// paint has been done, which is when the user sees it. The frame makes the menu ahead
+// (after start, after the folder changed); measured are openings once it did (a new
+// frame, a shortcut added or removed, the folder unchanged), openings before it could (a
+// new frame opened at once, a change opened at once), and the time the main thread is
+// held while it makes the menu ahead; in milliseconds: median and largest.
 //
 // usage: bench_favorites_menu [SHORTCUTS [ROUNDS]]   (defaults 5000 and 15)
 #include "app/frmmain.h"
@@ -106,32 +107,66 @@ int main(int argc, char **argv)
 
     WebBrowserFactory::setCreator([](QWidget *parent) -> WebBrowser * { return new FakeWebBrowser(parent); });
     PaintWatch watch;
-    std::vector<double> first, changed, unchanged;
+    std::vector<double> firstMade, firstAtOnce, changedMade, changedAtOnce, unchanged, held;
+    // Runs the event loop until the menu's items differ from before (it was made ahead);
+    // notes how long the event loop pass that made them held the main thread.
+    const auto waitUntilMade = [&held](QMenu *menu, const QList<QAction *> &before) {
+        QElapsedTimer deadline;
+        deadline.start();
+        while (menu->actions() == before && deadline.elapsed() < 10000) {
+            QElapsedTimer pass;
+            pass.start();
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+            if (menu->actions() != before)
+                held.push_back(double(pass.nsecsElapsed()) / 1e6);
+        }
+        return menu->actions() != before;
+    };
     for (int round = 0; round < rounds; ++round) {
+        for (bool atOnce : {true, false}) {
+            auto *frame = frmMain::instance();
+            frame->show();
+            QMenu *menu = favoritesMenu(frame);
+            menu->installEventFilter(&watch);
+            if (!atOnce && !waitUntilMade(menu, menu->actions())) {
+                std::fprintf(stderr, "the menu was not made ahead within 10 s\n");
+                return 1;
+            }
+            (atOnce ? firstAtOnce : firstMade).push_back(timeOpening(menu, watch));
+            delete frame;
+            QCoreApplication::processEvents();
+        }
         auto *frame = frmMain::instance();
         frame->show();
         QMenu *menu = favoritesMenu(frame);
         menu->installEventFilter(&watch);
-        first.push_back(timeOpening(menu, watch));
-        // One shortcut more, then one fewer.
+        timeOpening(menu, watch);
+        // One shortcut more, then one fewer: opened once the menu was made again, and at once.
         const QString extra = folder + QStringLiteral("/Added %1.url").arg(round);
         writeShortcut(extra, round);
-        changed.push_back(timeOpening(menu, watch));
+        if (!waitUntilMade(menu, menu->actions())) {
+            std::fprintf(stderr, "the changed menu was not made ahead within 10 s\n");
+            return 1;
+        }
+        changedMade.push_back(timeOpening(menu, watch));
         QFile::remove(extra);
-        changed.push_back(timeOpening(menu, watch));
+        changedAtOnce.push_back(timeOpening(menu, watch));
         unchanged.push_back(timeOpening(menu, watch));
         unchanged.push_back(timeOpening(menu, watch));
         delete frame;
         QCoreApplication::processEvents();
     }
-    for (const auto *samples : {&first, &changed, &unchanged}) {
+    for (const auto *samples : {&firstMade, &firstAtOnce, &changedMade, &changedAtOnce, &unchanged}) {
         if (std::find(samples->begin(), samples->end(), -1.0) != samples->end()) {
             std::fprintf(stderr, "the menu was not painted within 10 s\n");
             return 1;
         }
     }
-    report("first opening in a new frame", first);
-    report("after a shortcut added/removed", changed);
+    report("new frame, menu made ahead", firstMade);
+    report("shortcut added, menu made ahead", changedMade);
     report("folder unchanged", unchanged);
+    report("new frame, opened at once", firstAtOnce);
+    report("shortcut removed, opened at once", changedAtOnce);
+    report("main thread held making it ahead", held);
     return 0;
 }

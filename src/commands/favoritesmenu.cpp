@@ -21,6 +21,9 @@ namespace {
 // past the screen.
 constexpr int LongestCaption = 64;
 
+// Quiet time after a change of the folder before the menu is made again.
+constexpr int PrepareAfterMs = 300;
+
 // A file name as a menu item shows it: "&" is a mnemonic marker and a tab starts the
 // shortcut column in a menu item, so both are made plain; line breaks and other control
 // characters become blanks.
@@ -57,6 +60,11 @@ FavoritesMenu::FavoritesMenu(QMenu &menu, FavoritesCommands &commands, MainFrame
     m_menu.addSeparator();
     m_top.menu = &m_menu;
     connect(&m_menu, &QMenu::aboutToShow, this, &FavoritesMenu::refreshTop);
+    m_prepareTimer.setSingleShot(true);
+    m_prepareTimer.setInterval(PrepareAfterMs);
+    connect(&m_prepareTimer, &QTimer::timeout, this, &FavoritesMenu::prepare);
+    connect(&m_watcher, &QFileSystemWatcher::directoryChanged, &m_prepareTimer, qOverload<>(&QTimer::start));
+    m_prepareTimer.start();
 }
 
 FavoritesMenu::~FavoritesMenu()
@@ -70,7 +78,24 @@ void FavoritesMenu::refreshTop()
 {
     const QString folder = ShellFolder::path(ShellFolder::Favorites);
     m_organize->setEnabled(!folder.isEmpty());
+    const QStringList watched = m_watcher.directories();
+    if (watched != QStringList(folder)) {
+        if (!watched.isEmpty())
+            m_watcher.removePaths(watched);
+        if (!folder.isEmpty())
+            m_watcher.addPath(folder);
+    }
     refresh(m_top, folder);
+}
+
+void FavoritesMenu::prepare()
+{
+    if (!m_menuAlive || m_menu.isVisible())
+        return;
+    refreshTop();
+    // Lays the items out now, so that opening the menu does not.
+    m_menu.ensurePolished();
+    m_menu.sizeHint();
 }
 
 void FavoritesMenu::refresh(Level &level, const QString &folder)

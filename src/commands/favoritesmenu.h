@@ -2,9 +2,11 @@
 
 #include "favorites/favoritesfolder.h"
 
+#include <QFileSystemWatcher>
 #include <QList>
 #include <QObject>
 #include <QPointer>
+#include <QTimer>
 
 #include <memory>
 #include <vector>
@@ -20,6 +22,11 @@ class QMenu;
 // menu reads its folder whenever it opens, so shortcuts added, renamed or removed, by the
 // program or by hand, show without a restart; a menu whose folder did not change keeps its
 // items. Choosing a shortcut launches it as opening the file by hand does.
+//
+// Making and measuring thousands of items takes longer than a menu may take to open, so
+// the top menu is also made ahead: soon after start and soon after its folder changes (a
+// file system watcher), while the menu is closed. Opening it then only reads the names
+// again to compare.
 class FavoritesMenu : public QObject
 {
     Q_OBJECT
@@ -47,6 +54,8 @@ private:
     };
 
     void refreshTop();
+    // Makes the top menu and measures its items now, unless it is open.
+    void prepare();
     void refresh(Level &level, const QString &folder);
     void clear(Level &level);
     void organize();
@@ -57,5 +66,8 @@ private:
     FavoritesCommands &m_commands;
     MainFrame *m_frame;
     QAction *m_organize = nullptr;
+    QFileSystemWatcher m_watcher;
+    // Runs prepare() once a burst of changes (a copy of many files) has settled.
+    QTimer m_prepareTimer;
     Level m_top;
 };

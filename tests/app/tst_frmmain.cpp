@@ -199,7 +199,8 @@ void TestFrmMain::menuTree_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items"); // "name|caption", "-" for a separator
-    // The program's newer items, after the ones above and before the menu first opens.
+    // The program's newer items after the ones above, as the menu opens ("!" before an
+    // item that is disabled).
     QTest::addColumn<QStringList>("added");
     QTest::newRow("file") << "mnufile" << "&File"
                           << QStringList{"mnufilebrowser|New Browser ", "-", "mnufileclose|&Close ", "-",
@@ -214,7 +215,9 @@ void TestFrmMain::menuTree_data()
                                               "mnufavoriteszarnethfavorites|Launch Olvane Favorites",
                                               "mnufileopenfavorites|Launch Internet Explorer Favorites ",
                                               "mnufileopenweblocaldrivewebpage|Launch Web Page From Local Drive"}
-                               << QStringList{"-", "mnufavoritesorganize|Organize Favorites", "-"};
+                               // This test's drives folder has no favorites folder.
+                               << QStringList{"-", "!mnufavoritesorganize|Organize Favorites", "-",
+                                              "!|(No favorites folder)"};
     QTest::newRow("go") << "mnugo" << "&Go"
                         << QStringList{"mnugosau|&Back", "mnugotruoc|&Forward", "mnugostop|&Stop",
                                        "mnugonrefresh|&Refresh", "mnugohome|&Home", "mnugoprintwebpage|Print",
@@ -247,6 +250,7 @@ void TestFrmMain::menuTree()
     QCOMPARE(found->objectName(), menu);
     QCOMPARE(found->title(), caption);
 
+    emit found->aboutToShow();
     const QList<QAction *> actions = found->actions();
     QCOMPARE(actions.size(), items.size());
     for (int i = 0; i < items.size(); ++i) {
@@ -255,11 +259,12 @@ void TestFrmMain::menuTree()
             QVERIFY2(action->isSeparator(), qPrintable(QString::number(i)));
             continue;
         }
-        const QStringList parts = items.at(i).split(QLatin1Char('|'));
+        const bool disabled = items.at(i).startsWith(QLatin1Char('!'));
+        const QStringList parts = items.at(i).mid(disabled ? 1 : 0).split(QLatin1Char('|'));
         QCOMPARE(action->objectName(), parts.at(0));
         QCOMPARE(action->text(), parts.at(1));
         QVERIFY(action->isVisible());
-        QVERIFY(action->isEnabled());
+        QCOMPARE(action->isEnabled(), !disabled);
     }
 }
 

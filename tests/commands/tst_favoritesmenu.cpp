@@ -94,6 +94,7 @@ private slots:
     void refusedFavorites();
     void organizeFavorites();
     void withoutAFavoritesFolder();
+    void madeAheadOfOpening();
 
 private:
     // Opens menu as the user does and closes it again; its items as shown.
@@ -101,6 +102,8 @@ private:
     // The captions of the items after the fixed ones ("-" for a separator, "[x]" for an
     // item that is disabled, a "/" after a submenu).
     QStringList listed(QMenu *menu, int from) const;
+    // The same without opening the menu.
+    QStringList captions(QMenu *menu, int from) const;
     QStringList listed() const { return listed(m_menu.get(), m_fixedItems); }
     QString writeShortcut(const QString &relativePath, const QByteArray &content) const;
     // Triggers item while closing, one by one, the messages it shows; their texts.
@@ -168,8 +171,14 @@ QList<QAction *> TestFavoritesMenu::open(QMenu *menu) const
 
 QStringList TestFavoritesMenu::listed(QMenu *menu, int from) const
 {
+    open(menu);
+    return captions(menu, from);
+}
+
+QStringList TestFavoritesMenu::captions(QMenu *menu, int from) const
+{
     QStringList captions;
-    const QList<QAction *> items = open(menu);
+    const QList<QAction *> items = menu->actions();
     for (QAction *item : items.mid(from)) {
         if (item->isSeparator())
             captions << QStringLiteral("-");
@@ -454,6 +463,21 @@ void TestFavoritesMenu::withoutAFavoritesFolder()
     QCOMPARE(listed(), (QStringList {"-", "[Organize Favorites]", "-", "[(No favorites folder)]"}));
     writeShortcut(QStringLiteral("Back.url"), InternetShortcut::fileContent(QStringLiteral("http://back.example/")));
     QCOMPARE(listed(), (QStringList {"-", "Organize Favorites", "-", "Back"}));
+}
+
+// Soon after start and after each change of the folder, the closed menu is made ahead,
+// so that opening it has only to compare.
+void TestFavoritesMenu::madeAheadOfOpening()
+{
+    const QByteArray content = InternetShortcut::fileContent(QStringLiteral("http://x.example/"));
+    writeShortcut(QStringLiteral("First.url"), content);
+    QTRY_COMPARE(captions(m_menu.get(), m_fixedItems), (QStringList {"-", "Organize Favorites", "-", "First"}));
+    writeShortcut(QStringLiteral("Second.url"), content);
+    QTRY_COMPARE(captions(m_menu.get(), m_fixedItems),
+                 (QStringList {"-", "Organize Favorites", "-", "First", "Second"}));
+    QVERIFY(QFile::rename(m_folder + QStringLiteral("/First.url"), m_folder + QStringLiteral("/Third.url")));
+    QTRY_COMPARE(captions(m_menu.get(), m_fixedItems),
+                 (QStringList {"-", "Organize Favorites", "-", "Second", "Third"}));
 }
 
 QTEST_MAIN(TestFavoritesMenu)
