@@ -12,6 +12,8 @@
 #include <QStyle>
 #include <QUrl>
 
+#include <utility>
+
 const QString FavoritesMenu::EmptyCaption = QStringLiteral("(Empty)");
 const QString FavoritesMenu::NoFolderCaption = QStringLiteral("(No favorites folder)");
 
@@ -92,6 +94,10 @@ void FavoritesMenu::prepare()
 {
     if (!m_menuAlive || m_menu.isVisible())
         return;
+    if (m_launching) {
+        m_prepareTimer.start();
+        return;
+    }
     refreshTop();
     // Lays the items out now, so that opening the menu does not.
     m_menu.ensurePolished();
@@ -132,7 +138,13 @@ void FavoritesMenu::refresh(Level &level, const QString &folder)
         } else {
             QAction *item = menu->addAction(caption);
             const QString path = entry.path;
-            connect(item, &QAction::triggered, this, [this, path] { m_commands.launchShortcut(path, m_frame); });
+            connect(item, &QAction::triggered, this, [this, path] {
+                // A refused shortcut's message runs an event loop: the menu is not made
+                // again under the item that is being triggered.
+                const bool wasLaunching = std::exchange(m_launching, true);
+                m_commands.launchShortcut(path, m_frame);
+                m_launching = wasLaunching;
+            });
             level.items.append(item);
         }
     }

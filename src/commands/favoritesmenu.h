@@ -69,5 +69,7 @@ private:
     QFileSystemWatcher m_watcher;
     // Runs prepare() once a burst of changes (a copy of many files) has settled.
     QTimer m_prepareTimer;
+    // Set while a chosen shortcut is launched.
+    bool m_launching = false;
     Level m_top;
 };
