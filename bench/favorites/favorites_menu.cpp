@@ -1,6 +1,7 @@
 // Time to open the frame's Favorites menu on a favorites folder of many shortcuts (5 000
-// by default, a tenth of them in 50 subfolders): from the menu's popup() until its first
-// paint has been done, which is when the user sees it. The frame makes the menu ahead
+// by default, a tenth of them in 50 subfolders): from the menu's opening until its first
+// paint has been done, which is when the user sees it; the menu is opened from the menu
+// bar, as a click on its title opens it. The frame makes the menu ahead
 // (after start, after the folder changed); measured are openings once it did (a new
 // frame, a shortcut added or removed, the folder unchanged), openings before it could (a
 // new frame opened at once, a change opened at once), and the time the main thread is
@@ -50,19 +51,24 @@ bool writeShortcut(const QString &path, int number)
                       > 0;
 }
 
-// Milliseconds from popup() to the first paint of the menu.
+// Milliseconds from the menu bar opening the menu, as a click on its title does, to the
+// first paint of the menu. (A menu opened on its own, not from the bar, counts as a
+// context menu, which Qt lays out again the first time.)
 double timeOpening(QMenu *menu, PaintWatch &watch)
 {
+    auto *bar = qobject_cast<QMenuBar *>(menu->parentWidget());
     watch.painted = false;
     QElapsedTimer timer;
     timer.start();
-    menu->popup(QPoint(20, 20));
+    bar->setActiveAction(menu->menuAction());
     while (!watch.painted && timer.elapsed() < 10000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     const double ms = double(timer.nsecsElapsed()) / 1e6;
+    const bool opened = menu->isVisible();
     menu->hide();
+    bar->setActiveAction(nullptr);
     QCoreApplication::processEvents();
-    return watch.painted ? ms : -1;
+    return watch.painted && opened ? ms : -1;
 }
 
 void report(const char *what, std::vector<double> samples)

@@ -101,6 +101,9 @@ void FavoritesMenu::prepare()
     refreshTop();
     // Lays the items out now, so that opening the menu does not.
     m_menu.ensurePolished();
+    // A menu without its window yet is laid out again when it first opens, for the screen
+    // it then gets.
+    m_menu.winId();
     m_menu.sizeHint();
 }
 
