@@ -33,7 +33,8 @@ QString captionOf(const QString &name, const QFontMetrics &metrics)
 {
     QString caption = name;
     for (QChar &c : caption) {
-        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator || c == QChar::ParagraphSeparator)
+        if (c.category() == QChar::Other_Control || c == QChar::LineSeparator
+            || c == QChar::ParagraphSeparator)
             c = QLatin1Char(' ');
     }
     if (caption.size() > LongestCaption)
@@ -135,7 +136,8 @@ void FavoritesMenu::refresh(Level &level, const QString &folder)
             child->items.append(placeholder(submenu, EmptyCaption));
             Level *childLevel = child.get();
             const QString path = entry.path;
-            connect(submenu, &QMenu::aboutToShow, this, [this, childLevel, path] { refresh(*childLevel, path); });
+            connect(submenu, &QMenu::aboutToShow, this,
+                    [this, childLevel, path] { refresh(*childLevel, path); });
             level.children.push_back(std::move(child));
             level.items.append(menu->addMenu(submenu));
         } else {
@@ -172,8 +174,10 @@ void FavoritesMenu::organize()
     const QString folder = ShellFolder::path(ShellFolder::Favorites);
     if (folder.isEmpty() || !QDesktopServices::openUrl(QUrl::fromLocalFile(folder))) {
         QMessageBox::warning(m_menu.window(), QStringLiteral("Pellisto"),
-                             folder.isEmpty() ? QStringLiteral("There is no favorites folder to organize.")
-                                              : QStringLiteral("The favorites folder %1 could not be shown: no file "
-                                                               "manager took it.").arg(folder));
+                             folder.isEmpty()
+                                 ? QStringLiteral("There is no favorites folder to organize.")
+                                 : QStringLiteral("The favorites folder %1 could not be shown: no file "
+                                                  "manager took it.")
+                                       .arg(folder));
     }
 }
