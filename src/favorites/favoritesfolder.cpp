@@ -2,12 +2,13 @@
 
 #include <QCollator>
 #include <QCollatorSortKey>
-#include <QDir>
-#include <QDirIterator>
-#include <QFileInfo>
+#include <QFile>
 
 #include <algorithm>
 #include <vector>
+
+#include <dirent.h>
+#include <sys/stat.h>
 
 namespace {
 
@@ -23,27 +24,39 @@ namespace FavoritesFolder {
 
 QList<Entry> list(const QString &folder)
 {
-    static const QLatin1String suffix(".url");
+    static const QByteArray suffix(".url");
     QList<Entry> entries;
     // An empty path would list the working folder.
     if (folder.isEmpty())
         return entries;
-    // Names only, no size or date: a folder of thousands of shortcuts is listed in a few
-    // milliseconds. Links are followed, so a linked folder shows as a submenu; "System"
-    // keeps a broken link or a pipe named .url listed, to say why it does not open.
-    QDirIterator it(folder, QDir::Dirs | QDir::Files | QDir::System | QDir::NoDotAndDotDot);
-    while (it.hasNext()) {
-        it.next();
-        const QString fileName = it.fileName();
-        if (fileName.startsWith(QLatin1Char('.')))
+    // Read with the system's own calls rather than QDir: a name that is not UTF-8 cannot
+    // be spelled again in a QString, and QDir would silently leave that file out; here it
+    // is listed, and says why it does not open when chosen. Names only, no size or date:
+    // a folder of thousands of shortcuts is listed in a few milliseconds.
+    const QByteArray path = QFile::encodeName(folder);
+    DIR *dir = opendir(path.constData());
+    if (!dir)
+        return entries;
+    while (const dirent *item = readdir(dir)) {
+        const QByteArray name(item->d_name);
+        if (name.startsWith('.'))
             continue;
-        const QFileInfo info = it.fileInfo();
-        if (info.isDir()) {
-            entries.append({fileName, it.filePath(), true});
-        } else if (fileName.size() > suffix.size() && fileName.endsWith(suffix, Qt::CaseInsensitive)) {
-            entries.append({fileName.chopped(suffix.size()), it.filePath(), false});
+        bool isFolder = item->d_type == DT_DIR;
+        if (item->d_type == DT_LNK || item->d_type == DT_UNKNOWN) {
+            // Links are followed, so a linked folder shows as a submenu; a broken link
+            // is listed as a file.
+            struct stat status;
+            isFolder = fstatat(dirfd(dir), item->d_name, &status, 0) == 0 && S_ISDIR(status.st_mode);
+        }
+        const QString text = QFile::decodeName(name);
+        const QString entryPath = folder + QLatin1Char('/') + text;
+        if (isFolder) {
+            entries.append({text, entryPath, true});
+        } else if (name.size() > suffix.size() && name.right(suffix.size()).toLower() == suffix) {
+            entries.append({text.chopped(suffix.size()), entryPath, false});
         }
     }
+    closedir(dir);
     QCollator collator;
     collator.setCaseSensitivity(Qt::CaseInsensitive);
     collator.setNumericMode(true);

@@ -25,7 +25,9 @@
 #include <QTimer>
 #include <QtTest>
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 #include <memory>
 
@@ -408,6 +410,8 @@ void TestFavoritesMenu::refusedFavorites_data()
     QTest::newRow("broken link") << "link" << QByteArray() << "cannot be read";
     QTest::newRow("named pipe") << "pipe" << QByteArray() << "cannot be read";
     QTest::newRow("larger than 64 MiB") << "huge" << QByteArray() << "larger than 64 MiB";
+    // A name in Latin-1 ("Bad one" with an e acute): no text names the file again.
+    QTest::newRow("name not in UTF-8") << "latin1" << QByteArray() << "cannot be read";
 }
 
 // Files that give no address to open are listed like the others and say why when chosen;
@@ -417,8 +421,18 @@ void TestFavoritesMenu::refusedFavorites()
     QFETCH(QString, kind);
     QFETCH(QByteArray, content);
     QFETCH(QString, why);
-    const QString path = m_folder + QStringLiteral("/Bad one.url");
-    if (kind == QLatin1String("file")) {
+    QString path = m_folder + QStringLiteral("/Bad one.url");
+    QString caption = QStringLiteral("Bad one");
+    if (kind == QLatin1String("latin1")) {
+        const QByteArray name = QFile::encodeName(m_folder) + "/Bad on\xe9.url";
+        const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
+        QVERIFY(fd >= 0);
+        const QByteArray content = InternetShortcut::fileContent(QStringLiteral("http://latin1.example/"));
+        QCOMPARE(::write(fd, content.constData(), size_t(content.size())), ssize_t(content.size()));
+        ::close(fd);
+        caption = QFile::decodeName(QByteArray("Bad on\xe9"));
+        path = m_folder + QLatin1Char('/') + caption + QStringLiteral(".url");
+    } else if (kind == QLatin1String("file")) {
         QVERIFY(!writeShortcut(QStringLiteral("Bad one.url"), content).isEmpty());
     } else if (kind == QLatin1String("link")) {
         QVERIFY(QFile::link(m_folder + QStringLiteral("/gone"), path));
@@ -430,9 +444,9 @@ void TestFavoritesMenu::refusedFavorites()
         QVERIFY(huge.resize(qint64(65) * 1024 * 1024)); // sparse: costs no disk
     }
     frmBrowser *window = openBrowserWindow();
-    QCOMPARE(listed(), (QStringList {"-", "Organize Favorites", "-", "Bad one"}));
+    QCOMPARE(listed(), (QStringList {"-", "Organize Favorites", "-", caption}));
 
-    const QStringList messages = choose(item(m_menu.get(), QStringLiteral("Bad one")));
+    const QStringList messages = choose(item(m_menu.get(), caption));
 
     QCOMPARE(messages.size(), 1);
     QVERIFY2(messages.first().contains(path) && messages.first().contains(why), qPrintable(messages.first()));
