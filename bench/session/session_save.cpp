@@ -1,8 +1,9 @@
 // Cost of keeping the session on the main thread: 20 browser windows (the real engine,
 // local pages, five pages of history each) in the program's frame; each save captures
-// the windows and hands the session to the writer's thread, which encodes and writes it. Measured for a
-// save after one window changed and after all 20 changed (every history serialised
-// again), in milliseconds: median, 95th percentile and largest.
+// the windows and hands the session to the writer's thread, which encodes and writes it.
+// Measured for a save after a jump within one window's page (its history serialised by
+// the save) and after a page loaded in all 20 (each history serialised when its load
+// ended, timed on its own), in milliseconds: median, 95th percentile and largest.
 //
 // usage: bench_session_save [ROUNDS]   (default 200)
 #include "app/frmmain.h"
@@ -33,12 +34,12 @@ constexpr int LoadTimeout = 60000;
 
 QString pageTitle(int page) { return QStringLiteral("Page %1").arg(page); }
 
-void report(const char *what, std::vector<double> samples)
+void report(const char *what, std::vector<double> samples, const char *unit = "saves")
 {
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double share) { return samples[std::min(samples.size() - 1, size_t(share * samples.size()))]; };
-    std::printf("%-28s median %.3f ms | p95 %.3f ms | max %.3f ms (%zu saves)\n", what, at(0.5), at(0.95),
-                samples.back(), samples.size());
+    std::printf("%-28s median %.3f ms | p95 %.3f ms | max %.3f ms (%zu %s)\n", what, at(0.5), at(0.95),
+                samples.back(), samples.size(), unit);
 }
 } // namespace
 
@@ -89,10 +90,11 @@ int main(int argc, char *argv[])
     runEventLoopUntil([&] { return !keeper.saveTimer()->isActive(); }, LoadTimeout);
     writer.waitForDone();
 
-    std::vector<double> one, all;
+    std::vector<double> one, all, loadEnd;
     QElapsedTimer clock;
     for (int round = 0; round < rounds; ++round) {
-        // A page completed in one window: its history is serialised again.
+        // A jump within the page of one window (an address, no load): its history is
+        // serialised again by the save.
         frmBrowser *changed = windows.at(round % Windows);
         emit changed->brwWebBrowser->NavigateComplete2(changed->brwWebBrowser->LocationURL());
         changed->cboAddress->setEditText(QStringLiteral("round %1").arg(round));
@@ -101,8 +103,14 @@ int main(int argc, char *argv[])
         one.push_back(clock.nsecsElapsed() / 1e6);
         writer.waitForDone();
 
-        for (frmBrowser *window : windows)
+        // A page loaded in every window within the same second: each history is serialised
+        // as its load ends (timed apart), the save hands over what it has.
+        for (frmBrowser *window : windows) {
             emit window->brwWebBrowser->NavigateComplete2(window->brwWebBrowser->LocationURL());
+            clock.start();
+            emit window->brwWebBrowser->DownloadComplete();
+            loadEnd.push_back(clock.nsecsElapsed() / 1e6);
+        }
         changed->cboAddress->setEditText(QStringLiteral("all, round %1").arg(round));
         clock.start();
         keeper.saveNow();
@@ -128,8 +136,9 @@ int main(int argc, char *argv[])
     std::printf("session of %d windows, %d pages of history each: %lld bytes\n", Windows, PagesEach,
                 static_cast<long long>(session.size()));
     report("one window changed", one);
-    report("all 20 windows changed", all);
-    report("part: one history", history);
+    report("all 20 windows loaded", all);
+    report("each window's load end", loadEnd, "load ends");
+    report("part: one history", history, "serialisations");
     report("part: capture, no history", capture);
     report("part: hand-off", handOff);
     std::printf("target: <= 1 ms per save on the main thread\n");

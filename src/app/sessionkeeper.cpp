@@ -74,6 +74,15 @@ void SessionKeeper::follow(QMdiSubWindow *subWindow)
             saveSoon();
         };
         connect(component, &WebBrowser::NavigateComplete2, this, pageChanged);
+        // The page's title and state have come in since its address did.
+        connect(component, &WebBrowser::DownloadComplete, this, [this, subWindow] {
+            auto found = m_windows.find(subWindow);
+            if (found == m_windows.end())
+                return;
+            found->historyStale = true;
+            refreshHistory(*found);
+            saveSoon();
+        });
         connect(component, &WebBrowser::zoomChanged, this, &SessionKeeper::saveSoon);
         connect(component, &WebBrowser::PageProcessEnded, this, [this, pageChanged] {
             pageChanged();
@@ -150,6 +159,16 @@ void SessionKeeper::setHeld(bool held)
         saveSoon();
 }
 
+void SessionKeeper::refreshHistory(Tracked &tracked)
+{
+    WebBrowser *component = tracked.browser ? tracked.browser->brwWebBrowser : nullptr;
+    if (!component || !tracked.historyStale)
+        return;
+    // The notice of an ended page is no history to bring back.
+    tracked.history = component->pageEnded() ? QByteArray() : component->historyState();
+    tracked.historyStale = false;
+}
+
 SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked &tracked)
 {
     SessionFile::Window state;
@@ -165,13 +184,10 @@ SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked
         state.zoom = component->zoomFactor();
         state.pageCrashed = component->pageEnded();
         state.address = component->LocationURL();
-        // The notice of an ended page is no history to bring back.
-        if (state.pageCrashed) {
+        if (state.pageCrashed)
             tracked.history.clear();
-        } else if (tracked.historyStale) {
-            tracked.history = component->historyState();
-            tracked.historyStale = false;
-        }
+        else
+            refreshHistory(tracked);
         state.history = tracked.history;
     }
     if (state.address.isEmpty())

@@ -20,6 +20,8 @@ class frmMain;
 // within SaveDelayMs: captured here, encoded and written on the writer's thread; nothing
 // is written while nothing changes.
 // A page whose renderer ended is written at once, so that it never comes back loading.
+// A window's history is serialised when its page has loaded, so a save after many windows
+// changed does not serialise them all at once on the main thread.
 // The help window and the tool windows are not kept.
 class SessionKeeper : public QObject
 {
@@ -66,6 +68,8 @@ private:
     };
     void follow(QMdiSubWindow *subWindow);
     void saveSoon();
+    // Serialises the window's history again when a page changed it.
+    void refreshHistory(Tracked &tracked);
     SessionFile::Window windowState(QMdiSubWindow *subWindow, Tracked &tracked);
 
     SessionWriter &m_writer;

@@ -284,18 +284,22 @@ void frmBrowser::Form_Load(StartPage startPage)
     cboAddress->addItem(cboAddress->currentText());
     // 10.-11. The hold flag is always clear in a loading window, so it is not tested.
     if (!navigationRequest(StartingAddress, {}) && brwWebBrowser)
-        showStartPageRefused(CMDialog1->FileName(), StartingAddress);
+        showPageFileRefused(CMDialog1->FileName(), StartingAddress);
 }
 
-void frmBrowser::showStartPageRefused(const QString &file, const QString &text)
+void frmBrowser::showPageFileRefused(const QString &file, const QString &text)
 {
+    if (!brwWebBrowser)
+        return;
+    const QString page = file == ProgramPaths::SearchPageFile ? QStringLiteral("Search page")
+                                                              : QStringLiteral("Start page");
     const QString shown = text.size() > 200 ? text.left(200) + QStringLiteral("...") : text;
     const QString html = QStringLiteral(
-            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>Start page not opened</title></head>"
-            "<body><h1>Start page not opened</h1><p>The start page file %1 does not hold an address "
-            "that Pellisto opens:</p><pre>%2</pre><p>Choose a start page under Go &gt; Preferences.</p>"
+            "<!DOCTYPE html><html><head><meta charset=\"utf-8\"><title>%1 not opened</title></head>"
+            "<body><h1>%1 not opened</h1><p>The %2 file %3 does not hold an address "
+            "that Pellisto opens:</p><pre>%4</pre><p>Choose a %2 under Go &gt; Preferences.</p>"
             "</body></html>")
-            .arg(file.toHtmlEscaped(), shown.toHtmlEscaped());
+            .arg(page, page.toLower(), file.toHtmlEscaped(), shown.toHtmlEscaped());
     brwWebBrowser->Navigate(QStringLiteral("data:text/html;charset=utf-8,")
                             + QString::fromLatin1(html.toUtf8().toPercentEncoding()));
 }

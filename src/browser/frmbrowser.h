@@ -46,6 +46,10 @@ public:
     // set], start the busy timer, Navigate. Returns whether the browser took the address
     // (false too when held, or with no engine).
     bool navigationRequest(const QString &address, NavigationSteps steps);
+    // A page address file (the start or the search page file) gave text that the browser
+    // does not open: a page in the window says so, naming the file and the text. Nothing
+    // without an engine.
+    void showPageFileRefused(const QString &file, const QString &text);
     // Set only while the address history is rewritten after a completed navigation.
     bool navigationHold() const { return m_navigationHold; }
 
@@ -101,9 +105,6 @@ protected:
     bool focusNextPrevChild(bool next) override;
 
 private:
-    // The start page file gave no address the browser opens: a page in the window says so.
-    void showStartPageRefused(const QString &file, const QString &text);
-
     void createControls();
     void connectBrowser();
     void alignBoxes();

@@ -54,8 +54,15 @@ void navigateToPageFile(frmBrowser *window, RichTextBox *box, const QString &pag
         return;
     box->setText(QString());
     box->LoadFile(pageFile, RichTextBox::RichText);
-    if (window)
-        window->navigationRequest(box->Text(), steps | frmBrowser::WriteAddressBox);
+    if (!window)
+        return;
+    const QString address = box->Text();
+    if (window->navigationRequest(address, steps | frmBrowser::WriteAddressBox) || address.isEmpty())
+        return;
+    // Held back by the window, not refused: nothing to tell.
+    if ((steps & frmBrowser::TestHoldFlag) && window->navigationHold())
+        return;
+    window->showPageFileRefused(pageFile, address);
 }
 
 void printPage(frmBrowser *window)

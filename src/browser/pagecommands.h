@@ -23,7 +23,8 @@ void stop(frmBrowser *window);
 // Home and Search: empties box, loads the page address file into it afresh (a missing or
 // unreadable file leaves it empty) and sends window to its text with a navigation
 // request that writes the address box, plus the given steps. box may be null (a command
-// that reads through the active window's own box when there is none).
+// that reads through the active window's own box when there is none). Text that the
+// browser refuses (too long, a scheme it does not open) shows a page that says so.
 void navigateToPageFile(frmBrowser *window, RichTextBox *box, const QString &pageFile,
                         frmBrowser::NavigationSteps steps);
 

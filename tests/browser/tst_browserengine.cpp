@@ -1,7 +1,9 @@
 #include "browser/frmbrowser.h"
+#include "browser/pagecommands.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "loopbackhttpserver.h"
+#include "platform/programpaths.h"
 #include "testdrives.h"
 
 #include <QAction>
@@ -47,6 +49,8 @@ private slots:
     void sameAddressRewritesTheHistoryOnce();
     void failedLoadGoesIntoTheHistory();
     void endedPageProcessShowsErrorPageUntilRefresh();
+    void refusedPageFileSaysSo_data();
+    void refusedPageFileSaysSo();
 
 private:
     // Types the address into the box and presses Enter.
@@ -215,6 +219,40 @@ void TestBrowserEngine::endedPageProcessShowsErrorPageUntilRefresh()
     QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Page A"), LoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     QCOMPARE(m_window->cboAddress->itemText(0), address);
+}
+
+
+void TestBrowserEngine::refusedPageFileSaysSo_data()
+{
+    QTest::addColumn<bool>("atStart");  // a new window, else the toolbar's Home or Search
+    QTest::addColumn<bool>("search");   // the search page file, else the start page file
+    QTest::addColumn<QByteArray>("address");
+    QTest::addColumn<QString>("title");
+
+    // Over the 2 MiB an address may have: refused whole, never cut to a shorter one.
+    const QByteArray huge = "http://127.0.0.1/" + QByteArray(2 * 1024 * 1024, 'a');
+    QTest::newRow("new window, start page over 2 MiB") << true << false << huge << "Start page not opened";
+    QTest::newRow("Home, start page over 2 MiB") << false << false << huge << "Start page not opened";
+    QTest::newRow("Search, a scheme not opened") << false << true << QByteArray("javascript:alert(1)")
+                                                 << "Search page not opened";
+}
+
+// A page file whose text the engine refuses shows a page in the window that says so.
+void TestBrowserEngine::refusedPageFileSaysSo()
+{
+    QFETCH(bool, atStart);
+    QFETCH(bool, search);
+    QFETCH(QByteArray, address);
+    QFETCH(QString, title);
+
+    const QString file = search ? ProgramPaths::SearchPageFile : ProgramPaths::StartPageFile;
+    QVERIFY(m_drives->writeFile(file, "{\\rtf1\\ansi " + address + "\\par }"));
+    if (atStart)
+        m_window->Form_Load(frmBrowser::StartPage::Show);
+    else
+        PageCommands::navigateToPageFile(m_window.get(), search ? m_window->RichTextBox5 : m_window->RichTextBox10,
+                                         file, frmBrowser::TestHoldFlag);
+    QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), title, LoadTimeout);
 }
 
 QTEST_MAIN(TestBrowserEngine)

@@ -33,6 +33,8 @@ private slots:
     void savedAddressIsRead_data();
     void savedAddressIsRead();
     void startPageThatIsNoAddressSaysSo();
+    void refusedHomeOrSearchSaysSo_data();
+    void refusedHomeOrSearchSaysSo();
 
 private:
     std::unique_ptr<BrowserFixture> m_fixture;
@@ -150,6 +152,52 @@ void TestPageAddressFiles::startPageThatIsNoAddressSaysSo()
     fakes.first()->clearCalls();
     PageCommands::navigateToPageFile(window, window->RichTextBox10, BrowserFixture::StartPage, {});
     QCOMPARE(fakes.first()->navigatedAddresses(), QStringList{QStringLiteral("http://home.example/")});
+}
+
+void TestPageAddressFiles::refusedHomeOrSearchSaysSo_data()
+{
+    QTest::addColumn<QString>("pageFile");
+    QTest::addColumn<QString>("content");
+    QTest::addColumn<QString>("title"); // of the page that says so; empty: nothing said
+
+    const QString start = BrowserFixture::StartPage;
+    const QString search = BrowserFixture::SearchPage;
+    QTest::newRow("home, a scheme not opened") << start << "javascript:alert(1)" << "Start page not opened";
+    QTest::newRow("search, a scheme not opened") << search << "chrome://settings" << "Search page not opened";
+    QTest::newRow("empty home page") << start << "" << "";
+}
+
+// Home and Search with a page file whose text the browser refuses: the window shows a page
+// naming the file and the text, as at start-up, instead of doing nothing.
+void TestPageAddressFiles::refusedHomeOrSearchSaysSo()
+{
+    QFETCH(QString, pageFile);
+    QFETCH(QString, content);
+    QFETCH(QString, title);
+
+    QMdiArea area;
+    area.resize(900, 700);
+    area.show();
+    frmBrowser *window = m_fixture->openInFrame(&area);
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
+    fake->setResult(FakeWebBrowser::OpNavigate, false);
+    fake->clearCalls();
+    QVERIFY(m_fixture->writePageAddress(pageFile, content));
+
+    PageCommands::navigateToPageFile(window, pageFile == BrowserFixture::StartPage ? window->RichTextBox10
+                                                                                   : window->RichTextBox5,
+                                     pageFile, frmBrowser::TestHoldFlag);
+    const QStringList navigated = fake->navigatedAddresses();
+    if (title.isEmpty()) {
+        QCOMPARE(navigated, QStringList{QString()});
+        return;
+    }
+    QCOMPARE(navigated.size(), 2);
+    QCOMPARE(navigated.first(), content);
+    const QString page = QUrl::fromPercentEncoding(navigated.last().toUtf8());
+    QVERIFY2(page.contains(QStringLiteral("<title>") + title), qPrintable(page));
+    QVERIFY(page.contains(pageFile));
+    QVERIFY(page.contains(content));
 }
 
 QTEST_MAIN(TestPageAddressFiles)
