@@ -21,6 +21,7 @@
 #include <QFile>
 #include <QMenu>
 #include <QMenuBar>
+#include <QWindow>
 
 #include <algorithm>
 #include <cstdio>
@@ -67,6 +68,11 @@ double timeOpening(QMenu *menu, PaintWatch &watch)
     const bool opened = menu->isVisible();
     menu->hide();
     bar->setActiveAction(nullptr);
+    // The next opening waits until this popup has let go (of the pointer grab, on X11).
+    QElapsedTimer closing;
+    closing.start();
+    while (QApplication::activePopupWidget() && closing.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
     QCoreApplication::processEvents();
     return watch.painted && opened ? ms : -1;
 }
@@ -78,7 +84,17 @@ void report(const char *what, std::vector<double> samples)
                 samples.back(), samples.size());
 }
 
-QMenu *favoritesMenu(frmMain *frame) { return frame->menuBar()->findChild<QMenu *>(QStringLiteral("mnufavorites")); }
+// The frame shown and on the screen: a menu bar whose window is not yet there opens no
+// menu.
+QMenu *shownFavoritesMenu(frmMain *frame)
+{
+    frame->show();
+    QElapsedTimer deadline;
+    deadline.start();
+    while (!(frame->windowHandle() && frame->windowHandle()->isExposed()) && deadline.elapsed() < 10000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    return frame->menuBar()->findChild<QMenu *>(QStringLiteral("mnufavorites"));
+}
 
 } // namespace
 
@@ -131,8 +147,7 @@ int main(int argc, char **argv)
     for (int round = 0; round < rounds; ++round) {
         for (bool atOnce : {true, false}) {
             auto *frame = frmMain::instance();
-            frame->show();
-            QMenu *menu = favoritesMenu(frame);
+            QMenu *menu = shownFavoritesMenu(frame);
             menu->installEventFilter(&watch);
             if (!atOnce && !waitUntilMade(menu, menu->actions())) {
                 std::fprintf(stderr, "the menu was not made ahead within 10 s\n");
@@ -143,8 +158,7 @@ int main(int argc, char **argv)
             QCoreApplication::processEvents();
         }
         auto *frame = frmMain::instance();
-        frame->show();
-        QMenu *menu = favoritesMenu(frame);
+        QMenu *menu = shownFavoritesMenu(frame);
         menu->installEventFilter(&watch);
         timeOpening(menu, watch);
         // One shortcut more, then one fewer: opened once the menu was made again, and at once.
