@@ -423,8 +423,19 @@ void TestFavoritesMenu::refusedFavorites()
     QFETCH(QString, why);
     QString path = m_folder + QStringLiteral("/Bad one.url");
     QString caption = QStringLiteral("Bad one");
+    // The drives folder cannot remove a file it cannot name: this test removes it.
+    struct RawName
+    {
+        QByteArray name;
+        ~RawName()
+        {
+            if (!name.isEmpty())
+                ::unlink(name.constData());
+        }
+    } rawName;
     if (kind == QLatin1String("latin1")) {
         const QByteArray name = QFile::encodeName(m_folder) + "/Bad on\xe9.url";
+        rawName.name = name;
         const int fd = ::open(name.constData(), O_CREAT | O_WRONLY, 0600);
         QVERIFY(fd >= 0);
         const QByteArray content = InternetShortcut::fileContent(QStringLiteral("http://latin1.example/"));
