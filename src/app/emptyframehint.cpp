@@ -9,7 +9,7 @@ constexpr int MaximumWidth = 520;
 constexpr int Margin = 20;
 } // namespace
 
-EmptyFrameHint::EmptyFrameHint(QMdiArea *area) : QLabel(area->viewport()), m_area(area)
+EmptyFrameHint::EmptyFrameHint(QMdiArea *area) : QLabel(area->viewport()), m_viewport(area->viewport())
 {
     setObjectName(QStringLiteral("emptyFrameHint"));
     setTextFormat(Qt::PlainText);
@@ -23,15 +23,16 @@ EmptyFrameHint::EmptyFrameHint(QMdiArea *area) : QLabel(area->viewport()), m_are
                            "A window closed by mistake comes back with Window > Reopen Closed Window "
                            "(Ctrl+Shift+T).\n"
                            "How to use Pellisto: Help > Help Topics In HTML."));
-    area->viewport()->installEventFilter(this);
+    m_viewport->installEventFilter(this);
     follow();
 }
 
 // Windows are children of the viewport; a new one counts once it is polished (fully
-// made), a closed one once it is gone.
+// made), a closed one once it is gone. The viewport still has events while the area
+// around it is being destroyed, so only the viewport is asked.
 bool EmptyFrameHint::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_area->viewport()) {
+    if (watched == m_viewport) {
         switch (event->type()) {
         case QEvent::ChildPolished:
         case QEvent::ChildRemoved:
@@ -48,10 +49,10 @@ bool EmptyFrameHint::eventFilter(QObject *watched, QEvent *event)
 void EmptyFrameHint::follow()
 {
     const QList<QMdiSubWindow *> windows =
-            m_area->viewport()->findChildren<QMdiSubWindow *>(Qt::FindDirectChildrenOnly);
+            m_viewport->findChildren<QMdiSubWindow *>(Qt::FindDirectChildrenOnly);
     setVisible(windows.isEmpty());
     if (windows.isEmpty()) {
-        const QRect area = m_area->viewport()->rect();
+        const QRect area = m_viewport->rect();
         const int width = qMax(0, qMin(MaximumWidth, area.width() - 2 * Margin));
         const int height = qMin(heightForWidth(width), qMax(0, area.height() - 2 * Margin));
         setGeometry(QRect(0, 0, width, height).translated(area.center() - QPoint(width / 2, height / 2)));

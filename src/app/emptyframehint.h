@@ -19,5 +19,5 @@ protected:
 private:
     void follow();
 
-    QMdiArea *m_area;
+    QWidget *m_viewport; // the work area's, whose child this is
 };

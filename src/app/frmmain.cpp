@@ -10,6 +10,7 @@
 
 #include "browser/frmbrowser.h"
 #include "commands/favoritescommands.h"
+#include "commands/favoritesmenu.h"
 #include "commands/gocommands.h"
 #include "commands/helpcommands.h"
 #include "components/richtextbox.h"
@@ -244,6 +245,8 @@ void frmMain::buildMenus()
     connect(addItem(favorites, "mnufileopenweblocaldrivewebpage",
                     QStringLiteral("Launch Web Page From Local Drive")),
             &QAction::triggered, m_favoritesCommands, &FavoritesCommands::mnufileopenweblocaldrivewebpage_Click);
+    // The user's shortcuts follow the launchers.
+    new FavoritesMenu(*favorites, *m_favoritesCommands, this, this);
 
     QMenu *go = addMenu("mnugo", QStringLiteral("&Go"));
     connect(addItem(go, "mnugosau", QStringLiteral("&Back")), &QAction::triggered, m_goCommands,

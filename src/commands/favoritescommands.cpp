@@ -3,6 +3,7 @@
 #include "commandhost.h"
 
 #include "browser/frmbrowser.h"
+#include "browser/mainframe.h"
 #include "components/commondialog.h"
 #include "components/richtextbox.h"
 #include "favorites/internetshortcut.h"
@@ -132,6 +133,11 @@ void FavoritesCommands::mnufileopenfavorites_Click()
     const QString file = askForFile(ShortcutFilter);
     if (file.isEmpty())
         return;
+    launchShortcut(file, nullptr);
+}
+
+void FavoritesCommands::launchShortcut(const QString &file, MainFrame *frame)
+{
     // Far larger than any shortcut: not read.
     const std::optional<QByteArray> content = WholeFile::read(file, RichTextBox::MaxFileSize);
     if (!content) {
@@ -142,8 +148,7 @@ void FavoritesCommands::mnufileopenfavorites_Click()
     // cannot be made (no such program installed) skips only the copy.
     InternetShortcut::writeCopy(*content);
     const QString address = InternetShortcut::address(*content);
-    frmBrowser *window = m_host.activeBrowser();
-    if (!window)
+    if (!m_host.activeBrowser() && !frame)
         return;
     const QString why = address.isEmpty()
             ? QStringLiteral("it has no URL in an [InternetShortcut] section")
@@ -152,7 +157,12 @@ void FavoritesCommands::mnufileopenfavorites_Click()
         refuse(file, why);
         return;
     }
-    launch(window, address);
+    // A window made for the address skips its start page: the address is what it shows.
+    frmBrowser *window = m_host.activeBrowser();
+    if (!window)
+        window = frame->newPageWindow();
+    if (window)
+        launch(window, address);
 }
 
 void FavoritesCommands::mnufileopenweblocaldrivewebpage_Click()

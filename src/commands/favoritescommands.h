@@ -3,6 +3,7 @@
 #include <QObject>
 
 class CommandHost;
+class MainFrame;
 
 // The Favorites menu's launchers: each lets the user pick a file in the main window's
 // file dialog and sends the active browser window to the address the file gives, without
@@ -26,6 +27,11 @@ public:
     void mnufileopenfavorites_Click();
     // Any local file: its path, unchanged, is the address.
     void mnufileopenweblocaldrivewebpage_Click();
+
+    // The steps of mnufileopenfavorites_Click on a shortcut file already chosen (one the
+    // Favorites menu lists). With no browser window active, frame (may be null) opens a
+    // new one for the address; with no frame nothing is navigated, as by hand.
+    void launchShortcut(const QString &file, MainFrame *frame);
 
     static const QString FavoritesFilter;
     static const QString ShortcutFilter;

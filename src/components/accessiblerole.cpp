@@ -36,6 +36,11 @@ public:
     }
 };
 
+// Qt asks for every object that has the focus, the web engine's own view items included;
+// those come from a library that does not export their type information, which the
+// sanitizers' check of an object's dynamic type needs (a false report): that check stays
+// off here.
+__attribute__((no_sanitize("vptr")))
 QAccessibleInterface *roledInterface(const QString &, QObject *object)
 {
     if (!object || !object->isWidgetType())

@@ -203,23 +203,29 @@ void TestFrmMain::menuTree_data()
     QTest::addColumn<QString>("menu");
     QTest::addColumn<QString>("caption");
     QTest::addColumn<QStringList>("items"); // "name|caption", "-" for a separator
+    // The program's newer items after the ones above, as the menu opens ("!" before an
+    // item that is disabled).
+    QTest::addColumn<QStringList>("added");
     QTest::newRow("file") << "mnufile" << "&File"
                           << QStringList{"mnufilebrowser|New Browser ", "-", "mnufileclose|&Close ", "-",
-                                         "mnufilechay|&Run", "-", "mnuFileExit|&Exit"};
-    QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"};
+                                         "mnufilechay|&Run", "-", "mnuFileExit|&Exit"} << QStringList();
+    QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"} << QStringList();
     QTest::newRow("window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade|&Cascade", "mnuWindowTileHorizontal|Tile Horizontal",
-                                           "mnuWindowTileVertical|Tile Vertical"};
+                                           "mnuWindowTileVertical|Tile Vertical"} << QStringList();
     QTest::newRow("favorites") << "mnufavorites" << "F&avorites"
                                << QStringList{"mnufileaddtofavorites|Add To Olvane and Internet Explorer Favorites",
                                               "mnufilesavewebpage|Add Web Page To Local Drive", "-",
                                               "mnufavoriteszarnethfavorites|Launch Olvane Favorites",
                                               "mnufileopenfavorites|Launch Internet Explorer Favorites ",
-                                              "mnufileopenweblocaldrivewebpage|Launch Web Page From Local Drive"};
+                                              "mnufileopenweblocaldrivewebpage|Launch Web Page From Local Drive"}
+                               // This test's drives folder has no favorites folder.
+                               << QStringList{"-", "!mnufavoritesorganize|Organize Favorites", "-",
+                                              "!|(No favorites folder)"};
     QTest::newRow("go") << "mnugo" << "&Go"
                         << QStringList{"mnugosau|&Back", "mnugotruoc|&Forward", "mnugostop|&Stop",
                                        "mnugonrefresh|&Refresh", "mnugohome|&Home", "mnugoprintwebpage|Print",
-                                       "mnugosearch|Search", "-", "mnugointernetoptions|Preferences"};
+                                       "mnugosearch|Search", "-", "mnugointernetoptions|Preferences"} << QStringList();
     QTest::newRow("help") << "mnuhelp" << "&Help"
                           << QStringList{"mnuHelpContents|&Help Topics In HTML",
                                          "mnuhelponwordprocess|Help Topics In Word Process", "-",
@@ -227,7 +233,7 @@ void TestFrmMain::menuTree_data()
                                          "mnuhelppurchase|Purchase Now", "-",
                                          "mnuhelpdownload|Download Free Software", "-",
                                          "mnuhelpfeedback|Feedback or Suggestion", "-",
-                                         "mnuHelpAbout|&About Zarneth"};
+                                         "mnuHelpAbout|&About Zarneth"} << QStringList();
 }
 
 void TestFrmMain::menuTree()
@@ -235,6 +241,8 @@ void TestFrmMain::menuTree()
     QFETCH(QString, menu);
     QFETCH(QString, caption);
     QFETCH(QStringList, items);
+    QFETCH(QStringList, added);
+    items += added;
 
     // The menu's place in the menu bar follows the table's row order.
     static const QStringList order = {"mnufile", "mnuOptions", "mnuWindow", "mnufavorites", "mnugo", "mnuhelp"};
@@ -246,6 +254,7 @@ void TestFrmMain::menuTree()
     QCOMPARE(found->objectName(), menu);
     QCOMPARE(found->title(), caption);
 
+    emit found->aboutToShow();
     const QList<QAction *> actions = found->actions();
     QCOMPARE(actions.size(), items.size());
     for (int i = 0; i < items.size(); ++i) {
@@ -254,11 +263,12 @@ void TestFrmMain::menuTree()
             QVERIFY2(action->isSeparator(), qPrintable(QString::number(i)));
             continue;
         }
-        const QStringList parts = items.at(i).split(QLatin1Char('|'));
+        const bool disabled = items.at(i).startsWith(QLatin1Char('!'));
+        const QStringList parts = items.at(i).mid(disabled ? 1 : 0).split(QLatin1Char('|'));
         QCOMPARE(action->objectName(), parts.at(0));
         QCOMPARE(action->text(), parts.at(1));
         QVERIFY(action->isVisible());
-        QVERIFY(action->isEnabled());
+        QCOMPARE(action->isEnabled(), !disabled);
     }
 }
 

@@ -56,14 +56,14 @@ class DesktopStack:
                        check=True, stdout=subprocess.DEVNULL)
         self._start(["openbox", "--sm-disable"], stdout=subprocess.DEVNULL)
 
-    def _start(self, command, **options):
-        process = subprocess.Popen(command, start_new_session=True, stderr=subprocess.DEVNULL,
-                                   **options)
+    def _start(self, command, stderr=subprocess.DEVNULL, **options):
+        process = subprocess.Popen(command, start_new_session=True, stderr=stderr, **options)
         self._groups.append(process)
         return process
 
     def start_program(self, command, environment):
-        return self._start(command, env=environment)
+        # The program's own messages (and any sanitizer's report) go with the test's.
+        return self._start(command, stderr=None, env=environment)
 
     def stop(self):
         # The bus started the accessibility bus and its registry in its own group.

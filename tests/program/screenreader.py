@@ -153,6 +153,8 @@ def wait_until(condition, timeout=60.0):
                 return True
         except Exception:  # the object went away while it was read
             pass
+        if PROGRAM_PROCESS is not None and PROGRAM_PROCESS.poll() is not None:
+            raise AssertionError("the program ended, status %d" % PROGRAM_PROCESS.returncode)
         if time.monotonic() > deadline:
             return False
         context.iteration(True)
