@@ -2,6 +2,7 @@
 #include "browser/pagecommands.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "enginewindow.h"
 #include "loopbackhttpserver.h"
 #include "platform/programpaths.h"
 #include "testdrives.h"
@@ -74,18 +75,12 @@ void TestBrowserEngine::initTestCase()
 
 void TestBrowserEngine::init()
 {
-    m_drives = std::make_unique<TestDrives>();
-    QVERIFY(m_drives->isValid());
-    m_window = std::make_unique<frmBrowser>(nullptr);
-    QVERIFY(m_window->brwWebBrowser);
-    m_window->resize(800, 600);
-    m_window->show();
+    QVERIFY(openEngineWindow(m_drives, m_window));
 }
 
 void TestBrowserEngine::cleanup()
 {
-    m_window.reset();
-    m_drives.reset();
+    closeEngineWindow(m_drives, m_window);
 }
 
 void TestBrowserEngine::typeAndEnter(const QString &address)

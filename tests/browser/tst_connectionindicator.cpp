@@ -2,6 +2,7 @@
 #include "browser/securityindicator.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "enginewindow.h"
 #include "eventloopwait.h"
 #include "loopbackhttpserver.h"
 #include "modalanswerer.h"
@@ -139,18 +140,12 @@ void TestConnectionIndicator::initTestCase()
 
 void TestConnectionIndicator::init()
 {
-    m_drives = std::make_unique<TestDrives>();
-    QVERIFY(m_drives->isValid());
-    m_window = std::make_unique<frmBrowser>(nullptr);
-    QVERIFY(m_window->brwWebBrowser);
-    m_window->resize(800, 600);
-    m_window->show();
+    QVERIFY(openEngineWindow(m_drives, m_window));
 }
 
 void TestConnectionIndicator::cleanup()
 {
-    m_window.reset();
-    m_drives.reset();
+    closeEngineWindow(m_drives, m_window);
 }
 
 bool TestConnectionIndicator::load(const QString &address)

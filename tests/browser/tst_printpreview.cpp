@@ -1,6 +1,7 @@
 #include "browser/frmbrowser.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "enginewindow.h"
 #include "eventloopwait.h"
 #include "loopbackhttpserver.h"
 #include "testdrives.h"
@@ -89,18 +90,12 @@ void TestPrintPreview::initTestCase()
 
 void TestPrintPreview::init()
 {
-    m_drives = std::make_unique<TestDrives>();
-    QVERIFY(m_drives->isValid());
-    m_window = std::make_unique<frmBrowser>(nullptr);
-    QVERIFY(m_window->brwWebBrowser);
-    m_window->resize(800, 600);
-    m_window->show();
+    QVERIFY(openEngineWindow(m_drives, m_window));
 }
 
 void TestPrintPreview::cleanup()
 {
-    m_window.reset();
-    m_drives.reset();
+    closeEngineWindow(m_drives, m_window);
     qunsetenv("PELLISTO_PRINT_TO_PDF");
 }
 
