@@ -65,6 +65,12 @@ bool EnginePage::acceptNavigationRequest(const QUrl &url, NavigationType type, b
 {
     if (isMainFrame)
         applyTextSize();
+    // An address the user sent the window to is a new page whose messages show again, even
+    // while the last page still loads (the engine then reports no new load start). A page's
+    // own navigations count only once they start loading, so that no script can undo the
+    // user's choice to stop its messages.
+    if (isMainFrame && type == NavigationTypeTyped)
+        m_messages->pageNavigated();
     return QWebEnginePage::acceptNavigationRequest(url, type, isMainFrame);
 }
 

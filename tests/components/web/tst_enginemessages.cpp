@@ -99,8 +99,13 @@ void TestEngineMessages::initTestCase()
 {
     QVERIFY(m_server.listen());
     m_server.setPage("/alert", scriptPage("alert('Hello'); document.title = 'Answered';"));
-    m_server.setPage("/run", scriptPage("for (let i = 0; i < 5; ++i) alert('Message ' + i);"
-                                        "document.title = confirm('Go on?') ? 'Confirmed' : 'Dismissed';"));
+    // Still loading once its messages are over (an image the server holds back), as a page
+    // that the user leaves early is.
+    m_server.setPage("/held.png", QByteArray(), LoadTimeout);
+    m_server.setPage("/run", "<html><head><title>Start</title></head><body><img src='/held.png'><script>"
+                             "for (let i = 0; i < 5; ++i) alert('Message ' + i);"
+                             "document.title = confirm('Go on?') ? 'Confirmed' : 'Dismissed';"
+                             "</script></body></html>");
     m_server.setPage("/prompt", scriptPage("document.title = 'Name: ' + prompt('Your name?', 'nobody');"));
     m_server.setPage("/other", titledPage("Other"));
     QVERIFY(WebBrowserFactory::warmUp());
@@ -183,7 +188,9 @@ void TestEngineMessages::repeatedMessagesCanBeStopped()
     QCOMPARE(answerer.applicationModal, 0);
     QCOMPARE(offered, (QList<bool>{false, true}));
 
-    // A new page of the same site shows its messages again, from the start.
+    // A new page of the same site shows its messages again, from the start; also when the
+    // user sends the window there while the last page still loads.
+    QVERIFY(m_browser->Busy());
     offered.clear();
     QVERIFY(m_browser->Navigate(m_server.url("/run").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(offered.size(), 2, LoadTimeout);
