@@ -325,7 +325,8 @@ struct Request
 // what they showed two seconds before the kill, and they walk on from there.
 void TestProgram::windowsComeBackAfterEachKill()
 {
-    constexpr int Kills = 5;
+    // Five in the suite; the long run sets PELLISTO_TEST_KILLS (bench/session/kills.sh).
+    const int Kills = qEnvironmentVariableIsSet("PELLISTO_TEST_KILLS") ? qEnvironmentVariableIntValue("PELLISTO_TEST_KILLS") : 5;
     constexpr int Steps = 600;
     const QByteArray walkers = "abc";
     TestDrives drives;
