@@ -162,11 +162,15 @@ void SessionKeeper::setHeld(bool held)
 void SessionKeeper::refreshHistory(Tracked &tracked)
 {
     WebBrowser *component = tracked.browser ? tracked.browser->brwWebBrowser : nullptr;
-    if (!component || !tracked.historyStale)
+    if (!component)
         return;
     // The notice of an ended page is no history to bring back.
-    tracked.history = component->pageEnded() ? QByteArray() : component->historyState();
-    tracked.historyStale = false;
+    if (component->pageEnded()) {
+        tracked.history.clear();
+    } else if (tracked.historyStale) {
+        tracked.history = component->historyState();
+        tracked.historyStale = false;
+    }
 }
 
 SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked &tracked)
@@ -184,10 +188,7 @@ SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked
         state.zoom = component->zoomFactor();
         state.pageCrashed = component->pageEnded();
         state.address = component->LocationURL();
-        if (state.pageCrashed)
-            tracked.history.clear();
-        else
-            refreshHistory(tracked);
+        refreshHistory(tracked);
         state.history = tracked.history;
     }
     if (state.address.isEmpty())

@@ -156,13 +156,12 @@ void frmBrowser::createControls()
     m_security->setIconSize(QSize(lblAddress->height() - 4, lblAddress->height() - 4));
     m_security->move(lblAddress->geometry().right() + 1, lblAddress->y());
     if (brwWebBrowser) {
-        connect(brwWebBrowser, &WebBrowser::connectionChanged, m_security, [this] {
+        const auto showConnection = [this] {
             m_security->setConnection(brwWebBrowser->connection(), brwWebBrowser->connectionDetails());
-        });
+        };
+        connect(brwWebBrowser, &WebBrowser::connectionChanged, m_security, showConnection);
         // The details of a refused certificate arrive with the end of the load.
-        connect(brwWebBrowser, &WebBrowser::DownloadComplete, m_security, [this] {
-            m_security->setConnection(brwWebBrowser->connection(), brwWebBrowser->connectionDetails());
-        });
+        connect(brwWebBrowser, &WebBrowser::DownloadComplete, m_security, showConnection);
     }
 
     Combo3 = new QComboBox(picAddress);
