@@ -55,6 +55,10 @@ FrameStatusBar::FrameStatusBar(LockKeys *lockKeys, QWidget *parent)
     m_strip->setMinimumWidth(0);
     m_strip->installEventFilter(this);
     addWidget(m_strip, 1);
+    // A message takes the panels' place. Qt hides them only when they are on screen at that
+    // moment: a message given before the frame shows would be drawn over them.
+    connect(this, &QStatusBar::messageChanged, m_strip,
+            [this](const QString &message) { m_strip->setVisible(message.isEmpty()); });
     for (int i = 0; i < 7; ++i) {
         auto *label = new QLabel(QString::fromLatin1(Panels[i].text), m_strip);
         label->setObjectName(QString::fromLatin1(Panels[i].name));

@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QLabel>
 #include <QLocale>
+#include <QMainWindow>
 #include <QTest>
 #include <QTimer>
 
@@ -24,6 +25,7 @@ private slots:
     void withoutSeconds();
     void clockWakesAtMinuteBoundary_data();
     void clockWakesAtMinuteBoundary();
+    void messageGivenBeforeShownHidesThePanels();
 
 private:
     // Off is drawn in the disabled text colour, yet the panel stays enabled, so that a screen
@@ -233,6 +235,23 @@ void TestFrameStatusBar::clockWakesAtMinuteBoundary()
     // Waking after that wait lands in the next minute.
     const QTime woken = now.addMSecs(wait);
     QVERIFY(woken.minute() != now.minute());
+}
+
+// A message given while the frame is not yet on screen (the restored session's notice at
+// start-up) is shown alone, not drawn over the first panel; the panels come back after it.
+void TestFrameStatusBar::messageGivenBeforeShownHidesThePanels()
+{
+    LockKeys keys;
+    QMainWindow frame;
+    auto *bar = new FrameStatusBar(&keys);
+    frame.setStatusBar(bar);
+    bar->showMessage(QStringLiteral("2 windows came back from the last session."));
+    frame.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&frame));
+    QVERIFY(!bar->panel(1)->isVisible());
+    bar->clearMessage();
+    QVERIFY(bar->panel(1)->isVisible());
+    QCOMPARE(bar->panel(1)->text(), QStringLiteral("Ready"));
 }
 
 QTEST_MAIN(TestFrameStatusBar)
