@@ -7,6 +7,8 @@
 #include "mdiworkspace.h"
 #include "pagemenu.h"
 #include "readaloudmenu.h"
+#include "restingwindows.h"
+#include "restingwindowsitem.h"
 
 #include "browser/frmbrowser.h"
 #include "commands/favoritescommands.h"
@@ -17,6 +19,7 @@
 #include "favorites/frminternetshortcut.h"
 #include "platform/firststart.h"
 #include "platform/programstarter.h"
+#include "platform/restdelays.h"
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
 
@@ -165,6 +168,12 @@ frmMain::frmMain(QWidget *parent)
     m_helpCommands = new HelpCommands(*this, this);
     m_favoritesCommands = new FavoritesCommands(*this, this);
     buildMenus();
+    m_restingWindows = new RestingWindows(*m_mdiArea, RestDelays::from(m_settings), this);
+    auto *restItem = new RestingWindowsItem(*findChild<QMenu *>(QStringLiteral("mnuOptions")), m_settings,
+                                            *m_restingWindows);
+    connect(restItem, &RestingWindowsItem::notKept, this, [this](const QString &reason) {
+        m_statusBar->showMessage(QStringLiteral("The choice could not be kept: %1").arg(reason), 10000);
+    });
     new ReadAloudMenu(*this, *menuBar(), *m_mdiArea, this);
     auto *pageMenu = new PageMenu(*this, *menuBar(), this);
     connect(pageMenu, &PageMenu::notKept, this, [this](const QString &reason) {
@@ -175,7 +184,8 @@ frmMain::frmMain(QWidget *parent)
 frmMain::~frmMain()
 {
     // The work area's children go after this part of the object; their signals must
-    // not reach it any more.
+    // not reach it any more, nor their events the watcher of resting windows.
+    delete m_restingWindows;
     disconnect(m_mdiArea, nullptr, this, nullptr);
 }
 
@@ -428,6 +438,13 @@ void frmMain::fillWindowList()
         ++number;
         QString caption = window->windowTitle();
         caption.replace(QLatin1Char('&'), QStringLiteral("&&"));
+        // A resting window says so after its caption; its page comes back when chosen.
+        if (const WebBrowser *browser = RestingWindows::browserOf(window)) {
+            if (browser->rest() == WebBrowser::Rest::Frozen)
+                caption += QStringLiteral(" (resting)");
+            else if (browser->rest() == WebBrowser::Rest::Discarded)
+                caption += QStringLiteral(" (resting, reloads when shown)");
+        }
         const QString text = number < 10 ? QStringLiteral("&%1 %2").arg(number).arg(caption)
                                          : QStringLiteral("%1 %2").arg(number).arg(caption);
         QAction *item = m_windowMenu->addAction(text);

@@ -3,6 +3,7 @@
 #include "browser/frmbrowser.h"
 #include "browser/mainframe.h"
 #include "commands/commandhost.h"
+#include "platform/programsettings.h"
 
 #include <QMainWindow>
 #include <QList>
@@ -18,6 +19,7 @@ class HelpCommands;
 class MdiWorkspace;
 class QMdiSubWindow;
 class QMenu;
+class RestingWindows;
 class RichTextBox;
 
 // The main window: a multiple-document frame holding the browser windows and the help
@@ -66,6 +68,7 @@ public:
     QMdiSubWindow *addChildWindow(QWidget *form) override;
 
     MdiWorkspace *mdiArea() const { return m_mdiArea; }
+    RestingWindows *restingWindows() const { return m_restingWindows; }
     // 0 cascade, 1 tile horizontal (one above another), 2 tile vertical (side by side).
     void Arrange(int arrangement);
 
@@ -94,7 +97,10 @@ private:
     void fillWindowList();
     frmBrowser *openBrowserWindow(frmBrowser::StartPage startPage);
 
+    // The program's own settings this frame keeps (resting windows).
+    ProgramSettings m_settings;
     MdiWorkspace *m_mdiArea = nullptr;
+    RestingWindows *m_restingWindows = nullptr;
     FrameStatusBar *m_statusBar = nullptr;
     QAction *m_statusBarItem = nullptr;
     QMenu *m_windowMenu = nullptr;

@@ -108,6 +108,17 @@ public:
     virtual Connection connection() const { return Connection::Local; }
     // The page's host and what the engine tells of its certificate, in lines for the user.
     virtual QString connectionDetails() const { return {}; }
+    // How far a page out of sight gives back what it holds: Frozen stops its scripts,
+    // timers and animation; Discarded also ends its page (its process, when no other page
+    // has it), keeping its address and history, and loads it again when woken.
+    enum class Rest { Awake, Frozen, Discarded };
+    Q_ENUM(Rest)
+    // The window is out of sight (minimised, covered) and its page may rest as far as
+    // `limit`; Awake brings it back at once. The page goes no further than the engine
+    // recommends for what it does (playing audio, form input typed in, a page opened by
+    // another one) or while a download of it runs; it follows later when it may.
+    virtual void setRestLimit(Rest limit) { Q_UNUSED(limit); }
+    virtual Rest rest() const { return Rest::Awake; }
     // How a download of the component ended.
     enum class DownloadOutcome { Saved, Failed, Cancelled };
     Q_ENUM(DownloadOutcome)
@@ -134,4 +145,6 @@ signals:
     // A download the page started has ended. path: where the file is (Saved) or was to
     // go; message: what the status line said of its end ("Download of X failed: why").
     void DownloadEnded(WebBrowser::DownloadOutcome outcome, const QString &path, const QString &message);
+    // rest() has changed.
+    void restChanged(WebBrowser::Rest rest);
 };

@@ -75,6 +75,7 @@ EngineModule &loadedModule()
     EngineSetup::applySandboxRule();
     EngineSetup::applyAccessibilityRule();
     EngineSetup::applyColourScheme();
+    EngineSetup::applyProcessModel();
     EngineSetup::provideShareContext();
 
     QStringList errors;

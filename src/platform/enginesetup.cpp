@@ -9,6 +9,7 @@
 #include <QtGlobal>
 
 #include <cstdio>
+#include <utility>
 #include <unistd.h>
 
 // Qt's global share context: exported by Qt, though not in its public headers.
@@ -118,6 +119,34 @@ void applyColourScheme()
     applied = true;
     const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     const QByteArray flags = colourSchemeFlags(userFlags, darkPalette(QGuiApplication::palette()));
+    if (flags != userFlags)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+}
+
+QByteArray processModelFlags(const QByteArray &userFlags)
+{
+    // The engine's other models, and site isolation turned off, are the user's choice.
+    static const char *const models[] = {"--process-per-site", "--process-per-tab", "--single-process",
+                                         "--renderer-process-limit", "--disable-site-isolation"};
+    for (const char *model : models) {
+        if (userFlags.contains(model))
+            return userFlags;
+    }
+    // Per site needs the engine's strict site isolation: without it, every site that does not
+    // ask for isolation shares one default process, and one crash would stop them all.
+    QByteArray ours = "--process-per-site";
+    if (!userFlags.contains("--site-per-process"))
+        ours += " --site-per-process";
+    return userFlags.trimmed().isEmpty() ? ours : ours + ' ' + userFlags;
+}
+
+void applyProcessModel()
+{
+    static bool applied = false;
+    if (std::exchange(applied, true))
+        return;
+    const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray flags = processModelFlags(userFlags);
     if (flags != userFlags)
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }

@@ -53,4 +53,16 @@ QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark);
 // call before the engine starts (it reads them once).
 void applyColourScheme();
 
+// The engine's switches with its process-per-site model in front: every page of one site
+// (scheme and registrable domain, or the address for a bare IP host) shares one page process,
+// whichever window shows it, where the engine would start one per window; pages of other
+// sites still get processes of their own (the engine's site isolation, which the model needs,
+// also gives frames of other sites theirs). The user's switches alone when they already
+// choose a process model.
+QByteArray processModelFlags(const QByteArray &userFlags);
+
+// Windows of one site share a page process (processModelFlags): call before the engine
+// starts.
+void applyProcessModel();
+
 } // namespace EngineSetup

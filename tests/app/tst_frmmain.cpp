@@ -209,7 +209,8 @@ void TestFrmMain::menuTree_data()
     QTest::newRow("file") << "mnufile" << "&File"
                           << QStringList{"mnufilebrowser|New Browser ", "-", "mnufileclose|&Close ", "-",
                                          "mnufilechay|&Run", "-", "mnuFileExit|&Exit"} << QStringList();
-    QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"} << QStringList();
+    QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"}
+                             << QStringList{"mnuOptionsRestWindows|Rest Windows Out of Sight"};
     QTest::newRow("window") << "mnuWindow" << "&Window"
                             << QStringList{"mnuWindowCascade|&Cascade", "mnuWindowTileHorizontal|Tile Horizontal",
                                            "mnuWindowTileVertical|Tile Vertical"} << QStringList();

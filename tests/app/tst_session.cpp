@@ -224,7 +224,11 @@ void TestSession::pageThatEndedItsRendererComesBackUnloaded()
     frmMain::existing()->newBrowserWindow();
     QList<frmBrowser *> windows = browsers();
     QCOMPARE(windows.size(), 2);
-    QVERIFY(navigated(windows[0], {"other"}));
+    // The other window shows another site: windows of one site share their page process.
+    QUrl other = m_server.url(QStringLiteral("/other"));
+    other.setHost(QStringLiteral("localhost"));
+    windows[0]->navigationRequest(other.toString(), frmBrowser::WriteAddressBox);
+    QVERIFY(runEventLoopUntil([&] { return loaded(windows[0], QStringLiteral("other")); }, LoadTimeout));
     QVERIFY(navigated(windows[1], {"victim"}));
     const QString address = m_server.url(QStringLiteral("/victim")).toString();
     auto *view = windows[1]->brwWebBrowser->findChild<QWebEngineView *>();
@@ -290,13 +294,14 @@ void TestSession::cleanExit()
     auto *options = frame->findChild<QMenu *>(QStringLiteral("mnuOptions"));
     QVERIFY(options);
     const QList<QAction *> items = options->actions();
-    QCOMPARE(items.size(), 2);
+    QCOMPARE(items.size(), 3);
     QCOMPARE(items[0]->objectName(), QStringLiteral("mnuOptionsStatusBar"));
-    QCOMPARE(items[1]->objectName(), QStringLiteral("mnuOptionsReopenWindows"));
-    QCOMPARE(items[1]->text(), QStringLiteral("Reopen my windows at start"));
-    QVERIFY(items[1]->isCheckable() && !items[1]->isChecked());
+    QCOMPARE(items[1]->objectName(), QStringLiteral("mnuOptionsRestWindows"));
+    QCOMPARE(items[2]->objectName(), QStringLiteral("mnuOptionsReopenWindows"));
+    QCOMPARE(items[2]->text(), QStringLiteral("Reopen my windows at start"));
+    QVERIFY(items[2]->isCheckable() && !items[2]->isChecked());
     if (reopen)
-        items[1]->trigger();
+        items[2]->trigger();
 
     m_session->finish();
     endAbruptly();

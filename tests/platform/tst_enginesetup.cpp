@@ -9,6 +9,8 @@ class TestEngineSetup : public QObject
 private slots:
     void webAccessibility_data();
     void webAccessibility();
+    void processModel_data();
+    void processModel();
 };
 
 void TestEngineSetup::webAccessibility_data()
@@ -30,6 +32,35 @@ void TestEngineSetup::webAccessibility()
     QFETCH(QByteArray, value);
     QFETCH(QByteArray, expected);
     QCOMPARE(EngineSetup::webAccessibilityVariable(isSet, value), expected);
+}
+
+void TestEngineSetup::processModel_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray perSite("--process-per-site --site-per-process");
+    QTest::newRow("none: per site") << QByteArray() << perSite;
+    QTest::newRow("blanks only: per site") << QByteArray("  ") << perSite;
+    QTest::newRow("user's other switches kept after it")
+            << QByteArray("--disable-gpu --force-dark-mode") << perSite + " --disable-gpu --force-dark-mode";
+    QTest::newRow("user's site isolation: not twice, per site added")
+            << QByteArray("--site-per-process") << QByteArray("--process-per-site --site-per-process");
+    QTest::newRow("user's isolation off wins") << QByteArray("--disable-site-isolation-trials")
+                                               << QByteArray("--disable-site-isolation-trials");
+    QTest::newRow("user's per site: not twice") << QByteArray("--process-per-site") << QByteArray("--process-per-site");
+    QTest::newRow("user's single process wins") << QByteArray("--disable-gpu --single-process")
+                                                << QByteArray("--disable-gpu --single-process");
+    QTest::newRow("user's per tab wins") << QByteArray("--process-per-tab") << QByteArray("--process-per-tab");
+    QTest::newRow("user's process limit wins") << QByteArray("--renderer-process-limit=2")
+                                               << QByteArray("--renderer-process-limit=2");
+}
+
+void TestEngineSetup::processModel()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(EngineSetup::processModelFlags(user), expected);
 }
 
 QTEST_GUILESS_MAIN(TestEngineSetup)

@@ -85,6 +85,8 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
             &EngineWebBrowser::pageProcessEnded);
     connect(m_page, &EnginePage::downloadStarted, this, &EngineWebBrowser::followDownload);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &EngineWebBrowser::newWindowRequested);
+    connect(m_page, &QWebEnginePage::recommendedStateChanged, this, &EngineWebBrowser::restAsAllowed);
+    connect(m_page, &QWebEnginePage::lifecycleStateChanged, this, [this] { emit restChanged(rest()); });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (m_openedByPage)
             emit WindowClosing();
@@ -265,7 +267,12 @@ QString EngineWebBrowser::LocationName() const
 
 QString EngineWebBrowser::LocationURL() const
 {
-    return m_page->url().toString();
+    return showsEndNotice() ? m_endedUrl.toString() : m_page->url().toString();
+}
+
+bool EngineWebBrowser::showsEndNotice() const
+{
+    return m_processEnded && m_page->url().scheme() == QLatin1String("data");
 }
 
 bool EngineWebBrowser::Busy() const
@@ -382,7 +389,7 @@ void EngineWebBrowser::urlChanged(const QUrl &url)
     // A jump within the page changes the address without any load.
     m_requested = false;
     m_urlChangedInLoad = true;
-    emit NavigateComplete2(url.toString());
+    emit NavigateComplete2(showsEndNotice() ? m_endedUrl.toString() : url.toString());
 }
 
 void EngineWebBrowser::linkHovered(const QString &url)
@@ -417,15 +424,61 @@ void EngineWebBrowser::pageProcessEnded(QWebEnginePage::RenderProcessTermination
 {
     if (status == QWebEnginePage::NormalTerminationStatus)
         return;
-    const QUrl address = m_page->url().isEmpty() ? m_page->requestedUrl() : m_page->url();
+    const QUrl address = showsEndNotice() ? m_endedUrl
+                         : m_page->url().isEmpty() ? m_page->requestedUrl() : m_page->url();
     // Busy until the error page has loaded; it is shown under the address it stands for.
     m_requested = true;
     QTimer::singleShot(0, this, [this, address, status, exitCode] {
         m_endedUrl = address;
         m_processEnded = true;
-        m_page->setHtml(EngineErrorPage::processEnded(address, status, exitCode), address);
+        // Without a base address: the engine's site isolation refuses a page of one site's
+        // process loaded from data, and ends the whole program. The window still says the
+        // address it stands for (LocationURL, NavigateComplete2).
+        m_page->setHtml(EngineErrorPage::processEnded(address, status, exitCode));
         emit PageProcessEnded();
     });
+}
+
+void EngineWebBrowser::setRestLimit(Rest limit)
+{
+    m_restLimit = limit;
+    if (limit == Rest::Awake) {
+        // The engine wakes a page that is shown by itself; one that was only covered is
+        // still shown by its view.
+        if (m_view->isVisible())
+            m_page->setVisible(true);
+        m_page->setLifecycleState(QWebEnginePage::LifecycleState::Active);
+        return;
+    }
+    // A page the engine counts as shown never rests: a covered one is shown by its view.
+    m_page->setVisible(false);
+    restAsAllowed();
+}
+
+WebBrowser::Rest EngineWebBrowser::rest() const
+{
+    switch (m_page->lifecycleState()) {
+    case QWebEnginePage::LifecycleState::Active: return Rest::Awake;
+    case QWebEnginePage::LifecycleState::Frozen: return Rest::Frozen;
+    case QWebEnginePage::LifecycleState::Discarded: return Rest::Discarded;
+    }
+    return Rest::Awake;
+}
+
+void EngineWebBrowser::restAsAllowed()
+{
+    using State = QWebEnginePage::LifecycleState;
+    if (m_restLimit == Rest::Awake || m_page->isVisible())
+        return;
+    State target = m_restLimit == Rest::Frozen ? State::Frozen : State::Discarded;
+    // A running download keeps the page it came from: only frozen, it goes on.
+    if (!m_downloads.isEmpty())
+        target = qMin(target, State::Frozen);
+    // The engine keeps pages that play audio awake, and pages with form input in memory.
+    target = qMin(target, m_page->recommendedState());
+    // Only further: a discarded page wakes only when shown.
+    if (target > m_page->lifecycleState())
+        m_page->setLifecycleState(target);
 }
 
 void EngineWebBrowser::followDownload(EngineDownload *download)
@@ -433,6 +486,7 @@ void EngineWebBrowser::followDownload(EngineDownload *download)
     m_downloads.append(download);
     connect(download, &EngineDownload::finished, this, [this, download](bool saved) {
         m_downloads.removeAll(download);
+        restAsAllowed();
         // Its request is its parent; a cancel is the user's, an interruption a failure.
         auto *request = qobject_cast<QWebEngineDownloadRequest *>(download->parent());
         const bool cancelled = !saved && request && request->state() == QWebEngineDownloadRequest::DownloadCancelled;

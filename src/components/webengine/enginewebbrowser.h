@@ -64,6 +64,8 @@ public:
     bool printPreview() override;
     Connection connection() const override;
     QString connectionDetails() const override;
+    void setRestLimit(Rest limit) override;
+    Rest rest() const override;
 
 private:
     void newWindowRequested(QWebEngineNewWindowRequest &request);
@@ -80,7 +82,11 @@ private:
     void showStatusForAMoment(const QString &text);
     void restoreStatus();
     void pageProcessEnded(QWebEnginePage::RenderProcessTerminationStatus status, int exitCode);
+    // The notice of an ended page process is what the page shows.
+    bool showsEndNotice() const;
     void followDownload(EngineDownload *download);
+    // Takes the page as far towards the rest limit as it may go now.
+    void restAsAllowed();
 
     QWebEngineView *m_view;
     EnginePage *m_page;
@@ -109,6 +115,7 @@ private:
     // What the last findText looked for, so that a change of letter case starts over.
     QString m_foundText;
     bool m_foundMatchCase = false;
+    Rest m_restLimit = Rest::Awake;
     // Downloads this window started that are still running.
     QList<QPointer<EngineDownload>> m_downloads;
 };
