@@ -21,8 +21,6 @@ RestingWindows::RestingWindows(QMdiArea &area, const RestDelays &delays, QObject
     m_area.installEventFilter(this);
     if (QWidget *frame = m_area.window(); frame != &m_area)
         frame->installEventFilter(this);
-    for (QMdiSubWindow *window : m_area.subWindowList())
-        watch(window);
     checkSoon();
 }
 
@@ -55,25 +53,23 @@ WebBrowser::Rest RestingWindows::limitAfter(qint64 outOfSightMs, const RestDelay
     return outOfSightMs < delays.discardMs ? WebBrowser::Rest::Frozen : WebBrowser::Rest::Discarded;
 }
 
-void RestingWindows::watch(QObject *window)
+void RestingWindows::watch(QMdiSubWindow *window)
 {
-    if (auto *subWindow = qobject_cast<QMdiSubWindow *>(window)) {
-        subWindow->installEventFilter(this);
-        connect(subWindow, &QObject::destroyed, this, [this, subWindow] {
-            m_outOfSight.remove(subWindow);
-            checkSoon();
-        });
-    }
+    if (m_watched.contains(window))
+        return;
+    m_watched.insert(window);
+    window->installEventFilter(this);
+    connect(window, &QObject::destroyed, this, [this, window] {
+        m_watched.remove(window);
+        m_outOfSight.remove(window);
+        checkSoon();
+    });
 }
 
 bool RestingWindows::eventFilter(QObject *watched, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
-        if (watched == m_area.viewport())
-            watch(static_cast<QChildEvent *>(event)->child());
-        checkSoon();
-        break;
     case QEvent::ChildRemoved:
     case QEvent::Move:
     case QEvent::Resize:
@@ -104,6 +100,8 @@ void RestingWindows::check()
     qint64 nextStepMs = std::numeric_limits<qint64>::max();
     for (qsizetype i = 0; i < stack.size(); ++i) {
         QMdiSubWindow *window = stack.at(i);
+        // A window is added to the work area before it is whole; it is watched from here.
+        watch(window);
         WebBrowser *browser = browserOf(window);
         if (!browser)
             continue;

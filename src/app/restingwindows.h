@@ -8,6 +8,7 @@
 #include <QList>
 #include <QObject>
 #include <QRect>
+#include <QSet>
 #include <QTimer>
 
 class QMdiArea;
@@ -39,7 +40,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void watch(QObject *window);
+    void watch(QMdiSubWindow *window);
     // Looks again once the events of this turn are handled (a tiling moves many at once).
     void checkSoon();
     void check();
@@ -50,4 +51,5 @@ private:
     QTimer m_nextStep;
     // Windows out of sight, since when.
     QHash<const QMdiSubWindow *, QElapsedTimer> m_outOfSight;
+    QSet<const QMdiSubWindow *> m_watched;
 };

@@ -24,6 +24,7 @@
 #include <QWebEngineHistory>
 #include <QWebEngineNewWindowRequest>
 #include <QWebEngineScript>
+#include <QWebEngineScriptCollection>
 #include <QWebEngineView>
 
 #include <utility>
@@ -86,6 +87,14 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     connect(m_page, &EnginePage::downloadStarted, this, &EngineWebBrowser::followDownload);
     connect(m_page, &QWebEnginePage::newWindowRequested, this, &EngineWebBrowser::newWindowRequested);
     connect(m_page, &QWebEnginePage::recommendedStateChanged, this, &EngineWebBrowser::restAsAllowed);
+    // Whether the user typed into the page, for resting (restAsAllowed).
+    QWebEngineScript formInput;
+    formInput.setName(QStringLiteral("pellisto-form-input"));
+    formInput.setWorldId(QWebEngineScript::ApplicationWorld);
+    formInput.setInjectionPoint(QWebEngineScript::DocumentCreation);
+    formInput.setSourceCode(QStringLiteral(
+            "document.addEventListener('input', function () { window.pellistoFormInput = true; }, true);"));
+    m_page->scripts().insert(formInput);
     connect(m_page, &QWebEnginePage::lifecycleStateChanged, this, [this] { emit restChanged(rest()); });
     connect(m_page, &QWebEnginePage::windowCloseRequested, this, [this] {
         if (m_openedByPage)
@@ -467,14 +476,39 @@ WebBrowser::Rest EngineWebBrowser::rest() const
 
 void EngineWebBrowser::restAsAllowed()
 {
+    if (m_restLimit == Rest::Awake || m_page->isVisible())
+        return;
+    // The engine does not see what is typed into a form here: the page says it, while it
+    // still runs; a frozen page has had no input since.
+    if (m_page->lifecycleState() == QWebEnginePage::LifecycleState::Active) {
+        if (m_askingForInput)
+            return;
+        m_askingForInput = true;
+        QPointer<EngineWebBrowser> self(this);
+        m_page->runJavaScript(QStringLiteral("window.pellistoFormInput === true"), QWebEngineScript::ApplicationWorld,
+                              [self](const QVariant &typed) {
+                                  if (!self)
+                                      return;
+                                  self->m_askingForInput = false;
+                                  self->m_formInput = typed.toBool();
+                                  self->restNow();
+                              });
+        return;
+    }
+    restNow();
+}
+
+void EngineWebBrowser::restNow()
+{
     using State = QWebEnginePage::LifecycleState;
     if (m_restLimit == Rest::Awake || m_page->isVisible())
         return;
     State target = m_restLimit == Rest::Frozen ? State::Frozen : State::Discarded;
-    // A running download keeps the page it came from: only frozen, it goes on.
-    if (!m_downloads.isEmpty())
+    // Typed input would be lost, and a running download keeps the page it came from: only
+    // frozen, both stay.
+    if (m_formInput || !m_downloads.isEmpty())
         target = qMin(target, State::Frozen);
-    // The engine keeps pages that play audio awake, and pages with form input in memory.
+    // The engine keeps pages that play audio awake.
     target = qMin(target, m_page->recommendedState());
     // Only further: a discarded page wakes only when shown.
     if (target > m_page->lifecycleState())

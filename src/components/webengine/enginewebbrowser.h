@@ -87,6 +87,7 @@ private:
     void followDownload(EngineDownload *download);
     // Takes the page as far towards the rest limit as it may go now.
     void restAsAllowed();
+    void restNow();
 
     QWebEngineView *m_view;
     EnginePage *m_page;
@@ -116,6 +117,9 @@ private:
     QString m_foundText;
     bool m_foundMatchCase = false;
     Rest m_restLimit = Rest::Awake;
+    // The user typed into the page (it said so when last asked, before it rested).
+    bool m_formInput = false;
+    bool m_askingForInput = false;
     // Downloads this window started that are still running.
     QList<QPointer<EngineDownload>> m_downloads;
 };
