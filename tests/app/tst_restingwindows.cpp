@@ -17,6 +17,7 @@
 #include <QtTest>
 
 #include <memory>
+#include <optional>
 
 namespace {
 constexpr int LoadTimeout = 30000;
@@ -26,6 +27,16 @@ QWebEnginePage *enginePage(WebBrowser *browser)
 {
     auto *view = browser->findChild<QWebEngineView *>();
     return view ? view->page() : nullptr;
+}
+
+// What a script gives in the page, once the engine has answered (an invalid value when it
+// did not in time; the answer may come later, even as the page goes).
+QVariant scriptValue(QWebEnginePage *page, const QString &script)
+{
+    auto answer = std::make_shared<std::optional<QVariant>>();
+    page->runJavaScript(script, [answer](const QVariant &result) { *answer = result; });
+    QTest::qWaitFor([answer] { return answer->has_value(); }, LoadTimeout);
+    return answer->value_or(QVariant());
 }
 
 QByteArray titledPage(const QByteArray &title, const QByteArray &body = {})
@@ -100,6 +111,8 @@ void TestRestingWindows::init()
     m_frame->resize(900, 700);
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
+    m_frame->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(m_frame.get()));
     m_resting = new RestingWindows(*m_area, quickDelays(), m_frame.get());
 }
 
@@ -303,12 +316,12 @@ void TestRestingWindows::pageWithFormInputIsNotDiscarded()
     formBrowser->SetFocus();
     QWidget *typedInto = formBrowser->findChild<QWebEngineView *>()->focusProxy();
     QVERIFY(typedInto);
+    // Keys go to the field only once it and the view have the focus.
+    QTRY_VERIFY_WITH_TIMEOUT(typedInto->hasFocus(), LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(scriptValue(enginePage(formBrowser), "document.activeElement.id").toString(),
+                              QStringLiteral("field"), LoadTimeout);
     QTest::keyClicks(typedInto, "kept");
-    QVariant value;
-    QTRY_COMPARE_WITH_TIMEOUT((enginePage(formBrowser)->runJavaScript(
-                                       "document.getElementById('field').value",
-                                       [&value](const QVariant &result) { value = result; }),
-                               value.toString()),
+    QTRY_COMPARE_WITH_TIMEOUT(scriptValue(enginePage(formBrowser), "document.getElementById('field').value").toString(),
                               QStringLiteral("kept"), LoadTimeout);
     QMdiSubWindow *plain = openWindow("/a");
     QVERIFY(plain);
@@ -325,12 +338,8 @@ void TestRestingWindows::pageWithFormInputIsNotDiscarded()
     // Woken, the text typed is still there.
     form->showNormal();
     QTRY_COMPARE(enginePage(formBrowser)->lifecycleState(), State::Active);
-    value.clear();
-    QTRY_COMPARE_WITH_TIMEOUT((enginePage(formBrowser)->runJavaScript(
-                                       "document.getElementById('field').value",
-                                       [&value](const QVariant &result) { value = result; }),
-                               value.toString()),
-                              QStringLiteral("kept"), LoadTimeout);
+    QCOMPARE(scriptValue(enginePage(formBrowser), "document.getElementById('field').value").toString(),
+             QStringLiteral("kept"));
 }
 
 void TestRestingWindows::pageWithAudioStaysAwake()

@@ -104,6 +104,7 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
 
 EngineWebBrowser::~EngineWebBrowser()
 {
+    *m_living = false;
     // A page shown full screen comes back to the view before the view goes.
     m_fullScreen.reset();
     // The page may be waiting inside the engine for the answer to one of its messages; it
@@ -484,14 +485,14 @@ void EngineWebBrowser::restAsAllowed()
         if (m_askingForInput)
             return;
         m_askingForInput = true;
-        QPointer<EngineWebBrowser> self(this);
+        // The page answers the calls still open when it goes, after this object's end.
         m_page->runJavaScript(QStringLiteral("window.pellistoFormInput === true"), QWebEngineScript::ApplicationWorld,
-                              [self](const QVariant &typed) {
-                                  if (!self)
+                              [this, living = m_living](const QVariant &typed) {
+                                  if (!*living)
                                       return;
-                                  self->m_askingForInput = false;
-                                  self->m_formInput = typed.toBool();
-                                  self->restNow();
+                                  m_askingForInput = false;
+                                  m_formInput = typed.toBool();
+                                  restNow();
                               });
         return;
     }

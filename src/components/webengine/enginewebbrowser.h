@@ -120,6 +120,8 @@ private:
     // The user typed into the page (it said so when last asked, before it rested).
     bool m_formInput = false;
     bool m_askingForInput = false;
+    // False once this object ends, for the page's answers that come later.
+    std::shared_ptr<bool> m_living = std::make_shared<bool>(true);
     // Downloads this window started that are still running.
     QList<QPointer<EngineDownload>> m_downloads;
 };
