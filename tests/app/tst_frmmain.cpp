@@ -101,6 +101,7 @@ private slots:
     void favoritesLaunchersAskForAFile_data();
     void favoritesLaunchersAskForAFile();
     void windowMenuListsChildren();
+    void windowMenuMarksRestingWindows();
     void titleShowsMaximisedChild();
     void tile_data();
     void tile();
@@ -502,6 +503,44 @@ void TestFrmMain::favoritesLaunchersAskForAFile()
     QCOMPARE(cancel.answered, 1);
     QCOMPARE(cancel.selectedNameFilter, firstFilter);
     QCOMPARE(m_frame->CMDialog1()->FileName(), QString());
+}
+
+// A resting browser window says so after its caption; chosen, it is woken.
+void TestFrmMain::windowMenuMarksRestingWindows()
+{
+    QMenu *menu = m_frame->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+    QVERIFY(menu);
+    QList<FakeWebBrowser *> fakes;
+    for (int i = 0; i < 3; ++i) {
+        frmBrowser *window = m_frame->newBrowserWindow();
+        QVERIFY(window);
+        fakes.append(qobject_cast<FakeWebBrowser *>(window->brwWebBrowser));
+        QVERIFY(fakes.last());
+    }
+    fakes[0]->setRest(WebBrowser::Rest::Frozen);
+    fakes[1]->setRest(WebBrowser::Rest::Discarded);
+
+    emit menu->aboutToShow();
+    QStringList listed;
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLatin1Char('&')) && action->text().at(1).isDigit())
+            listed.append(action->text());
+    }
+    QCOMPARE(listed.size(), 3);
+    QVERIFY2(listed[0].startsWith(QLatin1String("&1 ")) && listed[0].endsWith(QLatin1String(" (resting)")),
+             qPrintable(listed[0]));
+    QVERIFY2(listed[1].startsWith(QLatin1String("&2 ")) && listed[1].endsWith(QLatin1String(" (resting, reloads when shown)")),
+             qPrintable(listed[1]));
+    QVERIFY2(!listed[2].contains(QLatin1String("resting")), qPrintable(listed[2]));
+
+    // Chosen from the list, the discarded window is shown, and woken.
+    for (QAction *action : menu->actions()) {
+        if (action->text().startsWith(QLatin1String("&2 ")))
+            action->trigger();
+    }
+    QCOMPARE(m_frame->mdiArea()->currentSubWindow()->widget()->findChild<FakeWebBrowser *>(), fakes[1]);
+    QTRY_COMPARE(fakes[1]->rest(), WebBrowser::Rest::Awake);
+    QCOMPARE(fakes[1]->restLimit(), WebBrowser::Rest::Awake);
 }
 
 void TestFrmMain::addWebPageDoesNothing()

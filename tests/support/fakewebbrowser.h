@@ -29,6 +29,22 @@ public:
     QString LocationURL() const override { return m_locationURL; }
     bool Busy() const override { return m_busy; }
     double zoomFactor() const override { return m_zoomFactor; }
+    // Rests at once as far as it is let (a page that may go all the way).
+    void setRestLimit(Rest limit) override
+    {
+        m_restLimit = limit;
+        setRest(limit);
+    }
+    Rest rest() const override { return m_rest; }
+    Rest restLimit() const { return m_restLimit; }
+    // As the engine's page changes its state by itself; restChanged follows a change.
+    void setRest(Rest rest)
+    {
+        if (rest == m_rest)
+            return;
+        m_rest = rest;
+        emit restChanged(rest);
+    }
     // Answers on the next turn of the event loop with the paragraphs the test set, in
     // parts of two.
     bool readableText(int first, std::function<void(const ReadableText &)> answer) override;
@@ -76,6 +92,8 @@ private:
     QString m_locationURL;
     bool m_busy = false;
     double m_zoomFactor = 1.0;
+    Rest m_rest = Rest::Awake;
+    Rest m_restLimit = Rest::Awake;
     bool m_busyOnNavigate = false;
     QStringList m_navigated;
     QList<QPair<int, int>> m_execWB;
