@@ -88,12 +88,21 @@ int main(int argc, char *argv[])
         std::fprintf(stderr, "%s\n", qPrintable(runtimeRefusal));
     InstanceChannel channel;
     channel.setLaunchToken(launchToken);
-    const InstanceChannel::Outcome outcome = channel.start(links.addresses, channelName);
-    if (outcome == InstanceChannel::HandedOver)
+    // Only the quick question before the splash (a program already runs: it takes over);
+    // the channel itself, which takes turns with other starts, opens once the splash shows.
+    if (channel.handOverToRunning(links.addresses, channelName))
         return 0;
-    // Without its channel the program still opens its own addresses.
-    if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty() && !channelName.isEmpty())
-        std::fprintf(stderr, "pellisto: %s\n", qPrintable(channel.errorString()));
+    auto openChannel = [&channel, &links, &channelName] {
+        const InstanceChannel::Outcome outcome = channel.start(links.addresses, channelName);
+        // Another start got there first, between the question and now.
+        if (outcome == InstanceChannel::HandedOver) {
+            QCoreApplication::exit(0);
+            return;
+        }
+        // Without its channel the program still opens its own addresses.
+        if (outcome == InstanceChannel::Failed && !links.addresses.isEmpty() && !channelName.isEmpty())
+            std::fprintf(stderr, "pellisto: %s\n", qPrintable(channel.errorString()));
+    };
     QObject::connect(&channel, &InstanceChannel::launchTokenReceived, &LaunchFeedback::complete);
     QObject::connect(&channel, &InstanceChannel::addressesReceived, &frmMain::openAddresses);
     QObject::connect(&channel, &InstanceChannel::windowRequested, &frmMain::openRequestedWindow);
@@ -105,17 +114,21 @@ int main(int argc, char *argv[])
     frmMain::setFirstWindows([&session](frmMain &frame) { session.openFirstWindows(frame); });
 
     AppResources::load();
-    QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
     // An idle program stays idle: no cursor blinks on in a box nobody types into.
     CursorRest cursorRest;
 
     // The splash comes first and alone; everything else follows from its handlers.
     frmsplash *splash = frmsplash::instance();
     splash->showSplash();
-    // While the splash holds the screen, the engine gets ready (module, profile, an idle
-    // page), so the first browser window shows its start page as soon as the splash closes.
-    StartupTrace::whenExposed(splash, [] {
+    // While the splash holds the screen, the program takes its channel and the engine gets
+    // ready (module, profile, an idle page), so the first browser window shows its start
+    // page as soon as the splash closes.
+    StartupTrace::whenExposed(splash, [openChannel] {
         StartupTrace::mark("splash-shown");
+        QTimer::singleShot(0, [openChannel] {
+            openChannel();
+            QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
+        });
         QTimer::singleShot(0, [] { WebBrowserFactory::warmUp(); });
     });
     QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);

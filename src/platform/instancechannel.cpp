@@ -61,6 +61,16 @@ InstanceChannel::Outcome InstanceChannel::start(const QList<QUrl> &addresses, co
     return listen(name) ? Listening : Failed;
 }
 
+bool InstanceChannel::handOverToRunning(const QList<QUrl> &addresses, const QString &name)
+{
+    if (name.isEmpty())
+        return false;
+    const bool handedOver = handOver(addresses, name);
+    // start() meets the same program again and says why.
+    m_error.clear();
+    return handedOver;
+}
+
 // Sets m_error only when a program listens but did not take the addresses.
 bool InstanceChannel::handOver(const QList<QUrl> &addresses, const QString &name)
 {

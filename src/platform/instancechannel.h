@@ -39,6 +39,10 @@ public:
     // listens itself and returns Listening. Two starts at the same moment take turns
     // through a lock file beside the socket. Failed: neither was possible.
     enum Outcome { HandedOver, Listening, Failed };
+    // Only the hand-over of start(), without taking turns with other starts: true when a
+    // program listening at name took the addresses. Quick when none listens, so a start
+    // may ask this before showing anything and call start() later.
+    bool handOverToRunning(const QList<QUrl> &addresses, const QString &name);
     Outcome start(const QList<QUrl> &addresses, const QString &name = defaultName());
 
     QString errorString() const { return m_error; }

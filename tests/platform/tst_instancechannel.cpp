@@ -25,13 +25,19 @@ public:
     {
     }
     InstanceChannel::Outcome outcome = InstanceChannel::Failed;
+    // Asks only the quick question of a start before its splash (handOverToRunning).
+    bool quick = false;
+    bool handedOver = false;
 
 protected:
     void run() override
     {
         InstanceChannel channel;
         channel.setLaunchToken(m_token);
-        outcome = channel.start(m_addresses, m_name);
+        if (quick)
+            handedOver = channel.handOverToRunning(m_addresses, m_name);
+        else
+            outcome = channel.start(m_addresses, m_name);
     }
 
 private:
@@ -67,6 +73,8 @@ private slots:
     void handOver_data();
     void handOver();
     void staleSocketFileIsReplaced();
+    void quickHandOver_data();
+    void quickHandOver();
     void messages_data();
     void messages();
 
@@ -162,6 +170,43 @@ void TestInstanceChannel::staleSocketFileIsReplaced()
     QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), 30000);
     QCOMPARE(later.outcome, InstanceChannel::HandedOver);
     QCOMPARE(received.size(), 1);
+}
+
+void TestInstanceChannel::quickHandOver_data()
+{
+    QTest::addColumn<QString>("before"); // "running", "stale" socket file, or "none"
+    QTest::addColumn<bool>("handedOver");
+    QTest::newRow("a program runs: it takes the addresses") << "running" << true;
+    QTest::newRow("none runs") << "none" << false;
+    QTest::newRow("a crashed one left its socket file") << "stale" << false;
+}
+
+// The question a start asks before its splash: handed over only to a program that runs;
+// otherwise the start goes on and takes the channel itself.
+void TestInstanceChannel::quickHandOver()
+{
+    QFETCH(QString, before);
+    QFETCH(bool, handedOver);
+    InstanceChannel first;
+    if (before == QLatin1String("running"))
+        QCOMPARE(first.start({}, m_name), InstanceChannel::Listening);
+    if (before == QLatin1String("stale"))
+        QVERIFY(leaveStaleSocket(m_name));
+    QSignalSpy received(&first, &InstanceChannel::addressesReceived);
+
+    const QList<QUrl> addresses{QUrl("http://example.com/quick")};
+    LaterStart later(addresses, m_name);
+    later.quick = true;
+    later.start();
+    QTRY_VERIFY_WITH_TIMEOUT(later.isFinished(), 30000);
+    QCOMPARE(later.handedOver, handedOver);
+    QCOMPARE(received.size(), handedOver ? 1 : 0);
+    if (handedOver) {
+        QCOMPARE(received.first().first().value<QList<QUrl>>(), addresses);
+        return;
+    }
+    InstanceChannel second;
+    QCOMPARE(second.start(addresses, m_name), InstanceChannel::Listening);
 }
 
 void TestInstanceChannel::messages_data()
