@@ -240,6 +240,7 @@ void TestRestingWindows::minimisedWindowFreezesThenDiscards()
     QVERIFY(browser->Navigate(m_server.url("/b").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(loaded(browser, "Page b"), LoadTimeout);
     QWebEnginePage *page = enginePage(browser);
+    QCOMPARE(scriptValue(page, "window.scrollTo(0, 1200); window.scrollY").toInt(), 1200);
     QSignalSpy states(page, &QWebEnginePage::lifecycleStateChanged);
     QSignalSpy rests(browser, &WebBrowser::restChanged);
 
@@ -260,6 +261,8 @@ void TestRestingWindows::minimisedWindowFreezesThenDiscards()
     QCOMPARE(browser->rest(), WebBrowser::Rest::Awake);
     QTRY_VERIFY_WITH_TIMEOUT(loaded(browser, "Page b"), LoadTimeout);
     QCOMPARE(m_server.requestCount("/b"), loadsOfB + 1);
+    // The engine puts the page back where it was read.
+    QTRY_COMPARE_WITH_TIMEOUT(scriptValue(page, "window.scrollY").toInt(), 1200, LoadTimeout);
     QCOMPARE(browser->LocationURL(), m_server.url("/b").toString());
     QVERIFY(browser->GoBack());
     QTRY_VERIFY_WITH_TIMEOUT(loaded(browser, "Page a"), LoadTimeout);
