@@ -4,12 +4,14 @@
 Side by side in one run, rounds interleaved: Pellisto with its start page served by a
 loopback server, and a minimal Qt WebEngine program (bench_minimal_mdi_webengine: one MDI
 area, one view per page) on the same page. Each starts with one window; File > New
-Browser (Pellisto) or File > New View (the minimal program) then opens 4 more, through
-the keyboard (xdotool), one at a time.
+Browser (Pellisto) or File > New View (the minimal program) then opens more (WINDOWS in
+all, 5 by default), through the keyboard (xdotool), one at a time. All pages are of one
+site: Pellisto's windows share one page process, the minimal program's views have one each.
 
-Memory: the PSS of the whole process tree (the program and every QtWebEngineProcess
-below it, from /proc/PID/smaps_rollup) with 1 and with 5 windows, each read once the
-tree has been quiet for a while; the extra cost of a window is (PSS 5 - PSS 1) / 4.
+Memory: the PSS and the RSS of the whole process tree (the program and every
+QtWebEngineProcess below it, from /proc/PID/smaps_rollup; the RSS sum counts pages shared
+between processes once per process) with 1 and with WINDOWS windows, each read once the
+tree has been quiet for a while; the extra cost of a window is (with N - with 1) / (N - 1).
 With 1 window the renderer processes are listed too: one page needs one.
 
 Time: from the menu item's activation (the Return key sent to the open File menu) to
@@ -18,7 +20,7 @@ the new window's page loaded (its onload requests /loaded from the server).
 Needs a display with a window manager: run it under xvfb-run, which this script starts
 openbox in. Needs xdotool.
 
-usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/memory/run.py BUILD_BIN_DIR [ROUNDS]
+usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/memory/run.py BUILD_BIN_DIR [ROUNDS] [WINDOWS]
 """
 import os
 import shutil
@@ -42,15 +44,19 @@ QUIET = 6          # seconds left alone before memory is read
 MENU_OPEN = 0.7    # seconds for the File menu to open after Alt+F
 
 
-def pss_kib(pid):
+def rollup_kib(pid, field):
     try:
         with open("/proc/%d/smaps_rollup" % pid) as f:
             for line in f:
-                if line.startswith("Pss:"):
+                if line.startswith(field + ":"):
                     return int(line.split()[1])
     except OSError:
         pass
     return 0
+
+
+def pss_kib(pid):
+    return rollup_kib(pid, "Pss")
 
 
 def parent_of(pid):
@@ -63,7 +69,7 @@ def parent_of(pid):
 
 
 def tree_memory(root):
-    """(PSS of the whole tree in MiB, process count, [PSS of each renderer in MiB]).
+    """(PSS of the whole tree in MiB, process count, [PSS of each renderer in MiB], RSS in MiB).
 
     The engine forks its page renderers from its zygote processes, the program's children:
     the renderers are the program's grandchildren."""
@@ -71,7 +77,8 @@ def tree_memory(root):
     total = sum(pss_kib(pid) for pid in pids) / 1024.0
     renderers = sorted(pss_kib(pid) / 1024.0 for pid in pids
                        if pid != root and parent_of(pid) not in (root, 0))
-    return total, len(pids), renderers
+    rss = sum(rollup_kib(pid, "Rss") for pid in pids) / 1024.0
+    return total, len(pids), renderers, rss
 
 
 def new_window(server):
@@ -89,7 +96,7 @@ def measure(proc, server):
     time.sleep(QUIET)
     one = tree_memory(proc.pid)
     times = []
-    for _ in range(EXTRA_WINDOWS):
+    for _ in range(EXTRA_WINDOWS):  # set from the command line in main()
         times.append(new_window(server))
         time.sleep(1)
     time.sleep(QUIET)
@@ -120,10 +127,12 @@ def run_pellisto(bindir, server, env):
 
 
 def describe(name, result):
-    (p1, n1, r1), (p5, n5, _), times = result
-    return ("%-8s 1 window %6.1f MiB (%d processes; renderers %s)  5 windows %6.1f MiB (%d processes)  "
-            "per extra window %5.1f MiB  new window to page loaded: median %4.0f ms (%s)"
-            % (name, p1, n1, " + ".join("%.1f" % r for r in r1), p5, n5, (p5 - p1) / EXTRA_WINDOWS,
+    (p1, n1, r1, s1), (p5, n5, _, s5), times = result
+    return ("%-8s 1 window PSS %6.1f MiB RSS %6.1f MiB (%d processes; renderers %s)  %d windows PSS %6.1f MiB "
+            "RSS %6.1f MiB (%d processes)  per extra window PSS %5.1f MiB RSS %5.1f MiB  "
+            "new window to page loaded: median %4.0f ms (%s)"
+            % (name, p1, s1, n1, " + ".join("%.1f" % r for r in r1), EXTRA_WINDOWS + 1, p5, s5, n5,
+               (p5 - p1) / EXTRA_WINDOWS, (s5 - s1) / EXTRA_WINDOWS,
                statistics.median(times) * 1000, " ".join("%.0f" % (t * 1000) for t in times)))
 
 
@@ -132,13 +141,18 @@ def main():
         sys.exit(__doc__)
     bindir = os.path.abspath(sys.argv[1])
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
+    global EXTRA_WINDOWS
+    EXTRA_WINDOWS = (int(sys.argv[3]) if len(sys.argv) > 3 else EXTRA_WINDOWS + 1) - 1
     if not shutil.which("xdotool"):
         sys.exit("needs xdotool (apt-get install xdotool)")
     env = program_environment()
+    # Both draw the same way: Qt Quick's software scene graph (Pellisto chooses it itself
+    # under Xvfb; the minimal program would otherwise try OpenGL).
+    env["QT_QUICK_BACKEND"] = "software"
     server = LoadedPageServer(PAGE)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
-    extra_ratios, time_ratios = [], []
+    extra_ratios, rss_ratios, time_ratios = [], [], []
     try:
         time.sleep(1)
         for r in range(rounds):
@@ -150,13 +164,17 @@ def main():
             extra = [(res[1][0] - res[0][0]) / EXTRA_WINDOWS for res in (minimal, pellisto)]
             opened = [statistics.median(res[2]) for res in (minimal, pellisto)]
             extra_ratios.append(extra[1] / extra[0])
+            extra_rss = [(res[1][3] - res[0][3]) / EXTRA_WINDOWS for res in (minimal, pellisto)]
+            rss_ratios.append(extra_rss[1] / extra_rss[0])
             time_ratios.append(opened[1] / opened[0])
     finally:
         stop(window_manager)
         server.shutdown()
     print("\nover %d rounds (median, spread)" % rounds)
-    print("extra window's PSS, pellisto / minimal: %.2f (%.2f .. %.2f), target <= 1.05"
+    print("extra window's PSS, pellisto / minimal: %.2f (%.2f .. %.2f), target <= 0.3"
           % (statistics.median(extra_ratios), min(extra_ratios), max(extra_ratios)))
+    print("extra window's RSS, pellisto / minimal: %.2f (%.2f .. %.2f), target <= 0.3"
+          % (statistics.median(rss_ratios), min(rss_ratios), max(rss_ratios)))
     print("new window to page loaded, pellisto / minimal: %.2f (%.2f .. %.2f), target <= 1.1"
           % (statistics.median(time_ratios), min(time_ratios), max(time_ratios)))
 
