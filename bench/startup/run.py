@@ -91,10 +91,10 @@ def main():
     ma, mw = statistics.median(splash), statistics.median(widgets)
     mb, me = statistics.median(first_page), statistics.median(engine)
     print("\nmedians over %d runs" % runs)
-    print("(a) start -> splash shown: pellisto %.0f ms, minimal Qt Widgets %.0f ms, ratio %.2f (target <= 1.2)"
+    print("(a) start -> splash shown: pellisto %.0f ms, minimal Qt Widgets %.0f ms, ratio %.2f (target <= 1.05)"
           % (ma, mw, ma / mw))
     print("(b) splash closed -> start page loaded: pellisto %.0f ms, minimal Qt WebEngine start -> page %.0f ms, "
-          "ratio %.2f (target <= 0.5)" % (mb, me, mb / me))
+          "ratio %.2f (target <= 0.25)" % (mb, me, mb / me))
 
 
 if __name__ == "__main__":
