@@ -2,6 +2,7 @@
 
 #include "platform/browsinghistory.h"
 #include "platform/historydatabase.h"
+#include "platform/shellfolder.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -41,9 +42,8 @@ int rank(const QString &folded, const QString &title, const QString &address)
 }
 } // namespace
 
-AddressSuggestions::AddressSuggestions(QComboBox &box, BrowsingHistory *history, const QString &favoritesFolder,
-                                       QObject *parent)
-    : QObject(parent), m_box(box), m_history(history), m_favoritesFolder(favoritesFolder)
+AddressSuggestions::AddressSuggestions(QComboBox &box, BrowsingHistory *history, QObject *parent)
+    : QObject(parent), m_box(box), m_history(history)
 {
     m_popup = new QListWidget;
     m_popup->setObjectName(QStringLiteral("addressSuggestions"));
@@ -82,7 +82,7 @@ QList<AddressSuggestions::Suggestion> AddressSuggestions::find(const QString &te
     if (folded.isEmpty())
         return {};
     if (!m_favoritesRead) {
-        m_favorites = FavoriteAddresses::read(m_favoritesFolder);
+        m_favorites = FavoriteAddresses::read(ShellFolder::path(ShellFolder::Favorites));
         m_favoritesRead = true;
     }
     struct Ranked

@@ -21,9 +21,9 @@ class AddressSuggestions : public QObject
 public:
     static constexpr int MaximumShown = 8;
 
-    // history may be null (favorites only). favoritesFolder: host path, may be empty.
-    AddressSuggestions(QComboBox &box, BrowsingHistory *history, const QString &favoritesFolder,
-                       QObject *parent = nullptr);
+    // history may be null (favorites only). The favorites are read from the user's favorites
+    // folder each time the box gets the focus.
+    AddressSuggestions(QComboBox &box, BrowsingHistory *history, QObject *parent = nullptr);
     ~AddressSuggestions() override;
 
     struct Suggestion
@@ -54,7 +54,6 @@ private:
 
     QComboBox &m_box;
     BrowsingHistory *m_history;
-    QString m_favoritesFolder;
     QList<FavoriteAddresses::Favorite> m_favorites;
     bool m_favoritesRead = false;
     QListWidget *m_popup;

@@ -20,7 +20,6 @@
 #include "favorites/frminternetshortcut.h"
 #include "platform/browsinghistory.h"
 #include "platform/programpaths.h"
-#include "platform/shellfolder.h"
 #include "platform/twips.h"
 
 #include <QAccessible>
@@ -156,8 +155,7 @@ void frmBrowser::createControls()
     connect(addressBox, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
     connect(addressBox, &AddressComboBox::keyPress, this, &frmBrowser::cboAddress_KeyPress);
     if (BrowsingHistory *history = m_frame ? m_frame->history() : nullptr) {
-        auto *suggestions = new AddressSuggestions(*cboAddress, history,
-                                                   ShellFolder::path(ShellFolder::Favorites), this);
+        auto *suggestions = new AddressSuggestions(*cboAddress, history, this);
         // A suggestion chosen is sent as an address picked from the box's list is.
         connect(suggestions, &AddressSuggestions::chosen, this, [this](const QString &address) {
             cboAddress->setEditText(address);

@@ -5,6 +5,7 @@
 #include "favorites/internetshortcut.h"
 #include "framestandin.h"
 #include "platform/browsinghistory.h"
+#include "platform/drivemapping.h"
 #include "platform/shellfolder.h"
 
 #include <QComboBox>
@@ -88,7 +89,7 @@ void TestAddressSuggestions::cleanup()
 
 bool TestAddressSuggestions::addFavorite(const QString &name, const QString &address)
 {
-    const QString folder = ShellFolder::path(ShellFolder::Favorites);
+    const QString folder = DriveMapping::toHostPath(ShellFolder::windowsPath(ShellFolder::Favorites));
     if (folder.isEmpty() || !QDir().mkpath(folder))
         return false;
     QFile file(folder + QLatin1Char('/') + name + QStringLiteral(".url"));
@@ -98,7 +99,14 @@ bool TestAddressSuggestions::addFavorite(const QString &name, const QString &add
 void TestAddressSuggestions::type(const QString &text)
 {
     m_window->cboAddress->lineEdit()->selectAll();
-    QTest::keyClicks(m_window->cboAddress, text);
+    for (const QChar c : text) {
+        // QTest knows keys for ASCII only; other letters come as the text of a key, as an
+        // input method sends them.
+        if (c.unicode() < 128)
+            QTest::keyClick(m_window->cboAddress, c.toLatin1());
+        else
+            QTest::sendKeyEvent(QTest::Click, m_window->cboAddress, Qt::Key_unknown, QString(c), Qt::NoModifier);
+    }
 }
 
 QStringList TestAddressSuggestions::shownAddresses() const
@@ -121,8 +129,9 @@ void TestAddressSuggestions::bestFirst_data()
                              << QStringList{"https://www.example.org/", "http://127.0.0.1/kept",
                                             "http://127.0.0.1/news", "http://127.0.0.1/zoo"};
     QTest::newRow("other case") << "EXAMPLE H" << QStringList{"https://www.example.org/"};
-    QTest::newRow("address with scheme") << "http://127" << QStringList{"http://127.0.0.1/news", "http://127.0.0.1/zoo",
-                                                                       "http://127.0.0.1/m%C3%BCller", "http://127.0.0.1/kept"};
+    // All typed out: the favorite, then the most visited, then the latest.
+    QTest::newRow("address with scheme") << "http://127" << QStringList{"http://127.0.0.1/kept", "http://127.0.0.1/news",
+                                                                       "http://127.0.0.1/m%C3%BCller", "http://127.0.0.1/zoo"};
     QTest::newRow("non-ASCII title, other case") << "ÜBER" << QStringList{"http://127.0.0.1/m%C3%BCller"};
     QTest::newRow("escaped address as read") << "127.0.0.1/mü" << QStringList{"http://127.0.0.1/m%C3%BCller"};
     QTest::newRow("favorite name") << "keep" << QStringList{"http://127.0.0.1/kept"};
