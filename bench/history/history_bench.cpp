@@ -10,7 +10,6 @@
 #include <QElapsedTimer>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
-#include <QSqlError>
 #include <QSqlQuery>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -103,50 +102,36 @@ int main(int argc, char **argv)
                     postUs.at(postUs.size() / 2), postUs.at(postUs.size() * 99 / 100), postUs.last());
     }
 
-    // The other ways, on a connection of their own over a copy of the same visits.
+    // The other ways, on a connection of their own over the same visits: every visit read,
+    // newest first, comparing the text with instr() (any letters) or LIKE (ASCII letters only).
     QSqlDatabase other = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("other"));
     other.setDatabaseName(path);
     other.open();
-    QSqlQuery setUp(other);
-    QElapsedTimer build;
-    build.start();
-    const bool fts = setUp.exec(QStringLiteral("CREATE VIRTUAL TABLE temp.trigram USING fts5(folded, tokenize='trigram')"))
-            && setUp.exec(QStringLiteral("INSERT INTO temp.trigram (rowid, folded) SELECT id, folded FROM visits"));
-    if (!fts)
-        std::printf("FTS5 trigram not available: %s\n", qPrintable(setUp.lastError().text()));
-    else
-        std::printf("FTS5 trigram index built in %.1f s\n", build.elapsed() / 1000.0);
-
-    const QStringList texts = {"news", "ärger", "SOFÍA", "site42.example", "zzqx", "a", "release school", "page 99999"};
-    std::printf("\n%-18s %10s %10s %12s %12s %12s %12s\n", "search", "found", "window", "window max",
-                "suggestions", "LIKE", "FTS5 trigram");
+    const QStringList texts = {"news", "ärger", "ΣΟΦΊΑ", "site42.example", "zzqx", "a", "zq", "release school", "page 99999"};
+    std::printf("\n%-18s %7s %11s %11s %12s %11s %11s\n", "search", "found", "window", "window max", "suggestions",
+                "instr scan", "LIKE scan");
     for (const QString &text : texts) {
         int found = 0;
         const Figures window = measure(rounds, [&] { found = history.search(text, 2000).size(); });
         const Figures suggest = measure(rounds, [&] { history.suggestions(text, 8); });
-        QSqlQuery like(other);
-        like.prepare(QStringLiteral("SELECT id, url, title, visited FROM visits WHERE folded LIKE ? "
-                                    "ORDER BY visited DESC LIMIT 2000"));
-        const Figures likeFigures = measure(rounds, [&] {
-            like.addBindValue(QLatin1Char('%') + HistoryDatabase::folded(text) + QLatin1Char('%'));
-            like.exec();
-            while (like.next()) {
-            }
-        });
-        Figures trigram{-1, -1};
-        if (fts && text.size() >= 3) {
-            QSqlQuery match(other);
-            match.prepare(QStringLiteral("SELECT v.id, v.url, v.title, v.visited FROM temp.trigram t JOIN visits v "
-                                         "ON v.id = t.rowid WHERE t.folded MATCH ? ORDER BY v.visited DESC LIMIT 2000"));
-            trigram = measure(rounds, [&] {
-                match.addBindValue(QLatin1Char('"') + HistoryDatabase::folded(text) + QLatin1Char('"'));
-                match.exec();
-                while (match.next()) {
+        const auto scan = [&](const QString &statement, const QString &bound) {
+            QSqlQuery query(other);
+            query.prepare(statement);
+            return measure(rounds, [&] {
+                query.addBindValue(bound);
+                query.exec();
+                while (query.next()) {
                 }
             });
-        }
-        std::printf("%-18s %10d %8.1f ms %9.1f ms %9.1f ms %9.1f ms %9.1f ms\n", qPrintable(text), found,
-                    window.median, window.largest, suggest.median, likeFigures.median, trigram.median);
+        };
+        const Figures instr = scan(QStringLiteral("SELECT id, url, title, visited FROM visits WHERE instr(folded, ?) > 0 "
+                                                  "ORDER BY visited DESC LIMIT 2000"),
+                                   HistoryDatabase::folded(text));
+        const Figures like = scan(QStringLiteral("SELECT id, url, title, visited FROM visits WHERE folded LIKE ? "
+                                                 "ORDER BY visited DESC LIMIT 2000"),
+                                  QLatin1Char('%') + HistoryDatabase::folded(text) + QLatin1Char('%'));
+        std::printf("%-18s %7d %8.1f ms %8.1f ms %9.1f ms %8.1f ms %8.1f ms\n", qPrintable(text), found, window.median,
+                    window.largest, suggest.median, instr.median, like.median);
     }
     std::printf("\nmedians of %d rounds; window: the History window's search (newest 2000 matches), "
                 "suggestions: the address box's (8 addresses); target < 50 ms\n",

@@ -1,11 +1,14 @@
 #include "historydatabase.h"
 
 #include <QFileInfo>
+#include <QHash>
 #include <QSqlDatabase>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QUrl>
 #include <QVariant>
+
+#include <algorithm>
 
 namespace {
 // SQLite's primary result codes (the low byte of an extended one).
@@ -165,11 +168,34 @@ HistoryDatabase::Fault HistoryDatabase::setUp(bool forWriting)
                        "title TEXT NOT NULL DEFAULT '', visited INTEGER NOT NULL, folded TEXT NOT NULL)"),
         QStringLiteral("CREATE INDEX IF NOT EXISTS visits_by_time ON visits (visited)"),
     };
+    // A trigram index of the searched text finds a rare text without reading every visit.
+    if (!query.exec(QStringLiteral("SELECT count(*) FROM sqlite_master WHERE name = 'visits_text'")) || !query.next())
+        return faultOf(query.lastError());
+    const bool indexed = query.value(0).toInt() > 0;
+    query.finish();
     for (const QString &statement : setUp) {
         // Setting up a file that opened fails with a plain error only when its content is
         // damaged ("unsupported file format", "malformed schema").
         if (const Fault fault = run(statement); fault != Fault::None)
             return fault == Fault::Other && m_lastCode == SqliteError ? Fault::Corrupt : fault;
+    }
+    if (!indexed) {
+        const QStringList index = {
+            QStringLiteral("CREATE VIRTUAL TABLE visits_text USING fts5(folded, content='visits', "
+                           "content_rowid='id', tokenize='trigram')"),
+            QStringLiteral("CREATE TRIGGER visits_added AFTER INSERT ON visits BEGIN "
+                           "INSERT INTO visits_text (rowid, folded) VALUES (new.id, new.folded); END"),
+            QStringLiteral("CREATE TRIGGER visits_removed AFTER DELETE ON visits BEGIN "
+                           "INSERT INTO visits_text (visits_text, rowid, folded) VALUES ('delete', old.id, old.folded); END"),
+            QStringLiteral("CREATE TRIGGER visits_changed AFTER UPDATE OF folded ON visits BEGIN "
+                           "INSERT INTO visits_text (visits_text, rowid, folded) VALUES ('delete', old.id, old.folded); "
+                           "INSERT INTO visits_text (rowid, folded) VALUES (new.id, new.folded); END"),
+            QStringLiteral("INSERT INTO visits_text (visits_text) VALUES ('rebuild')"),
+        };
+        for (const QString &statement : index) {
+            if (const Fault fault = run(statement); fault != Fault::None)
+                return fault;
+        }
     }
     // Written only when new: a file another program holds can still be opened for reading.
     if (version == 0) {
@@ -344,13 +370,35 @@ QList<HistoryVisit> HistoryDatabase::select(QSqlQuery &query, Fault *fault)
     return visits;
 }
 
-QList<HistoryVisit> HistoryDatabase::search(const QString &text, int limit, Fault *fault)
+QList<HistoryVisit> HistoryDatabase::search(const QString &text, int limit, Fault *fault, int within)
 {
     QSqlQuery query(QSqlDatabase::database(m_connection, false));
     query.setForwardOnly(true);
-    query.prepare(QStringLiteral("SELECT id, url, title, visited FROM visits WHERE instr(folded, ?) > 0 "
-                                 "ORDER BY visited DESC LIMIT ?"));
-    query.addBindValue(folded(text));
+    const QString wanted = folded(text);
+    if (wanted.size() >= 3) {
+        // The index holds trigrams: a text of three characters or more is a phrase of them,
+        // which matches where the text stands whole. The latest visits have the highest ids,
+        // so the newest matches come first and the rest are never read.
+        QString phrase = wanted;
+        phrase.replace(QLatin1Char('"'), QLatin1String("\"\""));
+        query.prepare(QStringLiteral("SELECT id, url, title, visited FROM visits WHERE id IN "
+                                     "(SELECT rowid FROM visits_text WHERE visits_text MATCH ? ORDER BY rowid DESC LIMIT ?) "
+                                     "ORDER BY visited DESC"));
+        query.addBindValue(QLatin1Char('"') + phrase + QLatin1Char('"'));
+        query.addBindValue(limit);
+        return select(query, fault);
+    }
+    // Shorter texts are mostly common ones: walking the visits newest first finds enough at
+    // once. A rare one reads every visit, or the newest `within` when that is given.
+    if (within > 0) {
+        query.prepare(QStringLiteral("SELECT id, url, title, visited FROM (SELECT * FROM visits ORDER BY visited DESC "
+                                     "LIMIT ?) WHERE instr(folded, ?) > 0 ORDER BY visited DESC LIMIT ?"));
+        query.addBindValue(within);
+    } else {
+        query.prepare(QStringLiteral("SELECT id, url, title, visited FROM visits WHERE instr(folded, ?) > 0 "
+                                     "ORDER BY visited DESC LIMIT ?"));
+    }
+    query.addBindValue(wanted);
     query.addBindValue(limit);
     return select(query, fault);
 }
@@ -369,17 +417,53 @@ QList<HistoryVisit> HistoryDatabase::visitsBetween(qint64 from, qint64 to, int l
 
 QList<HistoryVisit> HistoryDatabase::suggestions(const QString &text, int limit, Fault *fault)
 {
-    QSqlQuery query(QSqlDatabase::database(m_connection, false));
-    query.setForwardOnly(true);
-    // folded is "title\naddress": an address that starts with the text, after its scheme
-    // and an optional www., is what the user is typing out.
-    query.prepare(QStringLiteral(
-            "SELECT max(id), url, title, max(visited) FROM visits WHERE instr(folded, :text) > 0 GROUP BY url "
-            "ORDER BY max(instr(folded, char(10) || :text) > 0 OR instr(folded, '://' || :text) > 0 "
-            "OR instr(folded, '://www.' || :text) > 0) DESC, count(*) DESC, max(visited) DESC LIMIT :limit"));
-    query.bindValue(QStringLiteral(":text"), folded(text));
-    query.bindValue(QStringLiteral(":limit"), limit);
-    return select(query, fault);
+    // Ranked among the newest matches only, so that a text found in every visit costs no
+    // more than a rare one.
+    // One or two letters typed are looked for among the latest visits only: the box must
+    // answer each key at once.
+    const QList<HistoryVisit> recent = search(text, SuggestionSample, fault, ShortSuggestionScope);
+    const QString wanted = folded(text);
+    struct Page
+    {
+        HistoryVisit latest;
+        int visits = 0;
+        bool typedOut = false;
+    };
+    QList<Page> pages;
+    QHash<QString, int> pageOf;
+    for (const HistoryVisit &visit : recent) {
+        const auto found = pageOf.constFind(visit.url);
+        if (found != pageOf.constEnd()) {
+            ++pages[*found].visits;
+            continue;
+        }
+        // folded is "title\naddress": an address that starts with the text, after its scheme
+        // and an optional www., is what the user is typing out.
+        QString address = folded(readableUrl(visit.url));
+        bool typedOut = address.startsWith(wanted);
+        const int scheme = address.indexOf(QLatin1String("://"));
+        if (!typedOut && scheme > 0) {
+            address = address.mid(scheme + 3);
+            typedOut = address.startsWith(wanted)
+                    || (address.startsWith(QLatin1String("www.")) && address.mid(4).startsWith(wanted));
+        }
+        pageOf.insert(visit.url, int(pages.size()));
+        pages.append({visit, 1, typedOut});
+    }
+    std::stable_sort(pages.begin(), pages.end(), [](const Page &a, const Page &b) {
+        if (a.typedOut != b.typedOut)
+            return a.typedOut;
+        if (a.visits != b.visits)
+            return a.visits > b.visits;
+        return a.latest.visited > b.latest.visited;
+    });
+    QList<HistoryVisit> best;
+    for (const Page &page : std::as_const(pages)) {
+        if (best.size() == limit)
+            break;
+        best.append(page.latest);
+    }
+    return best;
 }
 
 qint64 HistoryDatabase::count(Fault *fault)

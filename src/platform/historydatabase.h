@@ -30,6 +30,10 @@ public:
     static constexpr int MaximumVisits = 200000;
     static constexpr int MaximumUrlLength = 4096;
     static constexpr int MaximumTitleLength = 1024;
+    // Suggestions are ranked among this many of the newest matching visits.
+    static constexpr int SuggestionSample = 1000;
+    // A suggestion for one or two characters comes from this many of the newest visits.
+    static constexpr int ShortSuggestionScope = 10000;
 
     // connectionName must be unique in the process.
     explicit HistoryDatabase(const QString &connectionName);
@@ -67,11 +71,12 @@ public:
     // Drops the oldest quarter of the visits (the file reached its bound).
     Fault dropOldest();
 
-    // Reading. Newest first, at most limit visits. An empty text matches every visit.
-    QList<HistoryVisit> search(const QString &text, int limit, Fault *fault = nullptr);
+    // Reading. Newest first, at most limit visits. An empty text matches every visit. A text
+    // of one or two characters is looked for among the newest `within` visits when within > 0.
+    QList<HistoryVisit> search(const QString &text, int limit, Fault *fault = nullptr, int within = 0);
     QList<HistoryVisit> visitsBetween(qint64 from, qint64 to, int limit, Fault *fault = nullptr);
-    // One visit per address whose address or title holds text: addresses that start with
-    // it first, then the most visited, then the most recent.
+    // One visit (the latest) per address whose address or title holds text: addresses that
+    // start with it first, then the most visited, then the most recent.
     QList<HistoryVisit> suggestions(const QString &text, int limit, Fault *fault = nullptr);
     qint64 count(Fault *fault = nullptr);
 

@@ -143,18 +143,22 @@ void TestBrowsingHistory::search_data()
     const QString cafe = QStringLiteral("https://lunch.example/caf%C3%A9/men%C3%BC");
     const QString greek = QStringLiteral("http://127.0.0.1/greek");
     const QString german = QStringLiteral("file:///home/user/notes.html");
+    const QString quotes = QStringLiteral("http://127.0.0.1/quotes");
     QTest::newRow("address part") << "example.org" << QStringList{example};
     QTest::newRow("address, other case") << "REPORTS/2024" << QStringList{example};
     QTest::newRow("title word") << "quarterly" << QStringList{example};
     QTest::newRow("title, other case") << "QUARTERLY RESULTS" << QStringList{example};
-    QTest::newRow("loopback address") << "127.0.0.1" << QStringList{greek};
+    QTest::newRow("loopback address") << "127.0.0.1" << QStringList{quotes, greek};
     QTest::newRow("escaped address as read") << "menü" << QStringList{cafe};
     QTest::newRow("escaped address, other case") << "CAFÉ" << QStringList{cafe};
     QTest::newRow("non-ASCII title, other case") << "ΣΟΦΊΑ" << QStringList{greek};
     QTest::newRow("umlaut title, other case") << "ÄRGER" << QStringList{german};
-    QTest::newRow("in every visit") << "e" << QStringList{german, greek, cafe, example};
+    QTest::newRow("in every visit") << "e" << QStringList{quotes, german, greek, cafe, example};
+    QTest::newRow("two letters") << "ÄR" << QStringList{german};
     QTest::newRow("nothing") << "nowhere" << QStringList();
-    QTest::newRow("no text: every visit") << "" << QStringList{german, greek, cafe, example};
+    QTest::newRow("no text: every visit") << "" << QStringList{quotes, german, greek, cafe, example};
+    QTest::newRow("quote marks") << "SAID \"YES\"" << QStringList{quotes};
+    QTest::newRow("an unclosed quote mark") << "\"yes" << QStringList{quotes};
     QTest::newRow("SQL's own characters") << "%_'" << QStringList();
 }
 
@@ -169,6 +173,7 @@ void TestBrowsingHistory::search()
     writer.record(QStringLiteral("https://lunch.example/caf%C3%A9/men%C3%BC"), QStringLiteral("Lunch"), at + 1);
     writer.record(QStringLiteral("http://127.0.0.1/greek"), QStringLiteral("σοφία και γνώση"), at + 2);
     writer.record(QStringLiteral("file:///home/user/notes.html"), QStringLiteral("Ärger mit den Notizen"), at + 3);
+    writer.record(QStringLiteral("http://127.0.0.1/quotes"), QStringLiteral("He said \"yes\""), at + 4);
     writer.flush();
     QCOMPARE(urls(history->search(text, 100)), found);
 }

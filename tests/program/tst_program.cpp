@@ -1,6 +1,8 @@
 #include "loopbackhttpserver.h"
 #include "testdrives.h"
 
+#include "platform/browsinghistory.h"
+#include "platform/historydatabase.h"
 #include "platform/sessionfolder.h"
 
 #include <QDir>
@@ -372,6 +374,25 @@ void TestProgram::windowsComeBackAfterEachKill()
             if (requests.at(i).at <= killedAt - 2000)
                 shownBefore[requests.at(i).walker] = requests.at(i).step;
         }
+        // Every page shown a second before the kill is in the history.
+        QStringList inHistory;
+        {
+            HistoryDatabase history(QStringLiteral("after kill %1").arg(kill));
+            if (history.open(BrowsingHistory::defaultFilePath(), false) == HistoryDatabase::Fault::None) {
+                for (const HistoryVisit &visit : history.search(QString(), 100000))
+                    inHistory.append(QUrl(visit.url).path());
+            }
+        }
+        for (int i = runStartedAt; i < requests.size(); ++i) {
+            const Request &shown = requests.at(i);
+            if (shown.at > killedAt - 1000)
+                continue;
+            const QString page = QStringLiteral("/walk/%1/%2").arg(QLatin1Char(shown.walker)).arg(shown.step);
+            QVERIFY2(inHistory.contains(page),
+                     qPrintable(QStringLiteral("kill %1: %2, shown %3 ms before it, is not in the history")
+                                        .arg(kill + 1).arg(page).arg(killedAt - shown.at)));
+        }
+
         const SessionFolder::Reading reading = folder.read();
         if (shownBefore.isEmpty() && !reading.session)
             continue; // killed too soon for anything to be kept: the next start is as usual
