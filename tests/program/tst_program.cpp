@@ -354,6 +354,7 @@ void TestProgram::windowsComeBackAfterEachKill()
                              "{\\rtf1\\ansi " + first + "\\par}"));
     const SessionFolder folder(drives.stateHome() + QStringLiteral("/pellisto"));
 
+    int pagesCheckedInHistory = 0;
     QHash<char, int> restored; // where each walker came back in the run now going
     int runStartedAt = 0;      // the first request of that run
     auto program = std::make_unique<QProcess>();
@@ -388,6 +389,7 @@ void TestProgram::windowsComeBackAfterEachKill()
             if (shown.at > killedAt - 1000)
                 continue;
             const QString page = QStringLiteral("/walk/%1/%2").arg(QLatin1Char(shown.walker)).arg(shown.step);
+            ++pagesCheckedInHistory;
             QVERIFY2(inHistory.contains(page),
                      qPrintable(QStringLiteral("kill %1: %2, shown %3 ms before it, is not in the history")
                                         .arg(kill + 1).arg(page).arg(killedAt - shown.at)));
@@ -434,6 +436,7 @@ void TestProgram::windowsComeBackAfterEachKill()
     }
     program->kill();
     program->waitForFinished();
+    QVERIFY(pagesCheckedInHistory > 0);
 }
 
 // The software centres list the program from this file; they skip a file their validator
