@@ -1,13 +1,17 @@
 // The history with 100 000 visits: how long a search takes as the History window and the
 // address box run it, against the other ways SQLite could search the same text, and what
 // posting a visit costs the thread that shows the windows.
+#include "favorites/favoriteaddresses.h"
+#include "favorites/internetshortcut.h"
 #include "platform/browsinghistory.h"
 #include "platform/historydatabase.h"
 #include "platform/historywriter.h"
 
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QRandomGenerator>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -132,6 +136,21 @@ int main(int argc, char **argv)
                                   QLatin1Char('%') + HistoryDatabase::folded(text) + QLatin1Char('%'));
         std::printf("%-18s %7d %8.1f ms %8.1f ms %9.1f ms %8.1f ms %8.1f ms\n", qPrintable(text), found, window.median,
                     window.largest, suggest.median, instr.median, like.median);
+    }
+    // The address box reads the favorites folder each time it gets the focus.
+    {
+        const QString folder = dir.filePath(QStringLiteral("Favorites"));
+        for (int i = 0; i < 5000; ++i) {
+            const QString sub = folder + QStringLiteral("/folder %1").arg(i / 500);
+            QDir().mkpath(sub);
+            QFile file(sub + QStringLiteral("/Shortcut %1.url").arg(i));
+            if (file.open(QIODevice::WriteOnly))
+                file.write(InternetShortcut::fileContent(QStringLiteral("https://site%1.example/").arg(i)));
+        }
+        int read = 0;
+        const Figures favorites = measure(rounds, [&] { read = int(FavoriteAddresses::read(folder).size()); });
+        std::printf("\nfavorites folder of 5000 shortcuts (10 subfolders): %d read on focus in %.1f ms median, "
+                    "%.1f ms largest\n", read, favorites.median, favorites.largest);
     }
     std::printf("\nmedians of %d rounds; window: the History window's search (newest 2000 matches), "
                 "suggestions: the address box's (8 addresses); target < 50 ms\n",

@@ -322,11 +322,33 @@ void TestBrowsingHistory::damagedFileMovedAside_data()
     header += QByteArray::fromHex("1000010100402020000000020000000a");
     header += QByteArray(4096 * 10 - header.size(), '\xa5');
     QTest::newRow("damaged pages") << header;
+    // A real history whose later pages were overwritten: its header and schema still read.
+    QTemporaryDir scratch;
+    const QString path = scratch.filePath(QStringLiteral("history.sqlite"));
+    {
+        HistoryDatabase db(QStringLiteral("to damage"));
+        db.open(path, true);
+        QList<HistoryVisit> visits;
+        for (int i = 0; i < 2000; ++i)
+            visits.append({0, QStringLiteral("http://127.0.0.1/page/%1").arg(i), QStringLiteral("Page %1").arg(i), 1000 + i});
+        HistoryDatabase::Fault fault;
+        db.add(visits, &fault);
+        OtherProgram checkpoint(path);
+        checkpoint.run(QStringLiteral("PRAGMA wal_checkpoint(TRUNCATE)"));
+    }
+    QFile written(path);
+    QByteArray bytes = written.open(QIODevice::ReadOnly) ? written.readAll() : QByteArray();
+    if (bytes.size() > 4096 * 8) {
+        for (qsizetype i = 4096 * 4; i < bytes.size(); ++i)
+            bytes[i] = char(i * 7);
+    }
+    QTest::newRow("real history, pages overwritten") << bytes;
 }
 
 void TestBrowsingHistory::damagedFileMovedAside()
 {
     QFETCH(QByteArray, content);
+    QVERIFY(content.size() > 4096);
     QVERIFY(QDir().mkpath(QFileInfo(m_path).absolutePath()));
     QFile file(m_path);
     QVERIFY(file.open(QIODevice::WriteOnly));
