@@ -121,8 +121,11 @@ bool HistoryWriter::openFile(HistoryDatabase &db)
     HistoryDatabase::Fault fault = db.open(m_filePath, true);
     if (fault == HistoryDatabase::Fault::Corrupt) {
         db.close();
-        const QString aside = m_filePath + QStringLiteral(".damaged-")
+        QString aside = m_filePath + QStringLiteral(".damaged-")
                 + QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        // A second damaged file within the same second keeps the first one too.
+        for (int n = 2; QFileInfo::exists(aside) && n < 100; ++n)
+            aside = aside.section(QLatin1Char('~'), 0, 0) + QStringLiteral("~%1").arg(n);
         const bool moved = QFile::rename(m_filePath, aside);
         // The journal belongs to the damaged file; left behind, it would be read into the new one.
         for (const QString &suffix : {QStringLiteral("-wal"), QStringLiteral("-shm")}) {
@@ -165,6 +168,11 @@ bool HistoryWriter::openFile(HistoryDatabase &db)
         return false;
     }
     return false;
+}
+
+QString HistoryWriter::unsaved(const HistoryDatabase &db)
+{
+    return QStringLiteral("The history could not be saved (%1); pages still open as usual.").arg(db.lastError());
 }
 
 bool HistoryWriter::apply(HistoryDatabase &db, QList<Operation> &batch)
@@ -210,7 +218,8 @@ bool HistoryWriter::apply(HistoryDatabase &db, QList<Operation> &batch)
                 emit this->changed();
             return false;
         case HistoryDatabase::Fault::Full:
-            tell(fault, QStringLiteral("The history could not be saved: the disk is full."));
+            // Kept to be written when there is room again.
+            tell(HistoryDatabase::Fault::Full, unsaved(db));
             if (changed)
                 emit this->changed();
             return false;
@@ -223,8 +232,9 @@ bool HistoryWriter::apply(HistoryDatabase &db, QList<Operation> &batch)
         case HistoryDatabase::Fault::FutureVersion:
         case HistoryDatabase::Fault::Unwritable:
         case HistoryDatabase::Fault::Other:
-            tell(HistoryDatabase::Fault::Other,
-                 QStringLiteral("A visit could not be kept in the history: %1").arg(db.lastError()));
+            // A write the system refused (a full disk gives this or Full, by where the write
+            // stopped): one notice for both.
+            tell(HistoryDatabase::Fault::Full, unsaved(db));
             batch.remove(0, qMax(adds, 1));
             break;
         }

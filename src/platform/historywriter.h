@@ -67,6 +67,7 @@ private:
     // False when the batch must wait (the file is busy or full).
     bool apply(HistoryDatabase &db, QList<Operation> &batch);
     void tell(HistoryDatabase::Fault fault, const QString &text);
+    static QString unsaved(const HistoryDatabase &db);
 
     const QString m_filePath;
     const int m_retentionDays;

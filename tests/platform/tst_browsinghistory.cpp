@@ -363,8 +363,10 @@ void TestBrowsingHistory::damagedFileMovedAside()
     const QString text = notices.at(0).at(0).toString();
     QVERIFY2(text.contains(QLatin1String("damaged")), qPrintable(text));
     // Moved aside with its bytes, and named in the notice.
-    const QStringList aside = QDir(QFileInfo(m_path).absolutePath())
-                                      .entryList({QStringLiteral("history.sqlite.damaged-*")}, QDir::Files);
+    // Its journal, if it had one, went along with it.
+    QStringList aside = QDir(QFileInfo(m_path).absolutePath())
+                                .entryList({QStringLiteral("history.sqlite.damaged-*")}, QDir::Files);
+    aside.removeIf([](const QString &name) { return name.endsWith(QLatin1String("-wal")) || name.endsWith(QLatin1String("-shm")); });
     QCOMPARE(aside.size(), 1);
     QVERIFY(text.contains(aside.at(0)));
     QFile kept(QFileInfo(m_path).absolutePath() + QLatin1Char('/') + aside.at(0));
