@@ -389,14 +389,16 @@ QList<HistoryVisit> HistoryDatabase::search(const QString &text, int limit, Faul
         return select(query, fault);
     }
     // Shorter texts are mostly common ones: walking the visits newest first finds enough at
-    // once. A rare one reads every visit, or the newest `within` when that is given.
+    // once. A rare one reads every visit, or the newest `within` when that is given. The
+    // walk follows the ids, the table's own order, rather than the time index, which would
+    // look every visit up again (a third of the time of a full walk).
     if (within > 0) {
-        query.prepare(QStringLiteral("SELECT id, url, title, visited FROM (SELECT * FROM visits ORDER BY visited DESC "
+        query.prepare(QStringLiteral("SELECT id, url, title, visited FROM (SELECT * FROM visits ORDER BY id DESC "
                                      "LIMIT ?) WHERE instr(folded, ?) > 0 ORDER BY visited DESC LIMIT ?"));
         query.addBindValue(within);
     } else {
-        query.prepare(QStringLiteral("SELECT id, url, title, visited FROM visits WHERE instr(folded, ?) > 0 "
-                                     "ORDER BY visited DESC LIMIT ?"));
+        query.prepare(QStringLiteral("SELECT id, url, title, visited FROM (SELECT id, url, title, visited FROM visits "
+                                     "WHERE instr(folded, ?) > 0 ORDER BY id DESC LIMIT ?) ORDER BY visited DESC"));
     }
     query.addBindValue(wanted);
     query.addBindValue(limit);
