@@ -596,9 +596,16 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
     const QList<qint64> renderers = pageProcesses(pellisto.processId());
     QVERIFY(!renderers.isEmpty());
     const bool sandboxExpected = asOrdinaryUser || ::geteuid() != 0;
+    int checked = 0;
     for (qint64 pid : renderers) {
+        const QByteArray status = processFile(pid, "status");
+        // A page process may end between the listing and this read (the engine lets a
+        // spare one go): nothing is left to check of it.
+        if (status.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            continue;
+        ++checked;
         QList<QByteArray> seccomp;
-        for (const QByteArray &line : processFile(pid, "status").split('\n')) {
+        for (const QByteArray &line : status.split('\n')) {
             if (line.startsWith("Seccomp:"))
                 seccomp << line.simplified();
         }
@@ -607,6 +614,7 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
         if (sandboxExpected)
             QCOMPARE(seccomp.first(), QByteArray("Seccomp: 2"));
     }
+    QVERIFY(checked > 0);
     // One line says what was refused; the address after the switches was one of them.
     const QStringList refusals = errors.split(QLatin1Char('\n')).filter(QStringLiteral("--webEngineArgs"));
     QCOMPARE(refusals.size(), 1);
