@@ -11,6 +11,7 @@ poppler-utils openssl libnss3-tools hunspell-en-us
 dbus at-spi2-core python3-pyatspi gir1.2-atspi-2.0
 qt6-speech-dev qt6-speech-speechd-plugin speech-dispatcher speech-dispatcher-espeak-ng pulseaudio
 appstream qt6-wayland
+libqt6sql6-sqlite
 "
 
 missing=""

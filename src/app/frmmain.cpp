@@ -4,6 +4,7 @@
 #include "components/commondialog.h"
 #include "framestatusbar.h"
 #include "frmsplash.h"
+#include "historymenu.h"
 #include "mdiworkspace.h"
 #include "pagemenu.h"
 #include "readaloudmenu.h"
@@ -17,6 +18,7 @@
 #include "commands/helpcommands.h"
 #include "components/richtextbox.h"
 #include "favorites/frminternetshortcut.h"
+#include "platform/browsinghistory.h"
 #include "platform/firststart.h"
 #include "platform/programstarter.h"
 #include "platform/restdelays.h"
@@ -41,8 +43,11 @@ QPointer<frmMain> s_instance;
 QString s_installFailure;
 QList<QUrl> s_waitingAddresses;
 std::function<void(frmMain &)> s_firstWindows;
+QPointer<BrowsingHistory> s_history;
 
 const QString FrameCaption = QStringLiteral("Zarneth Pellisto");
+// Long enough to be read after the windows have opened.
+constexpr int HistoryNoticeMs = 15000;
 } // namespace
 
 frmMain *frmMain::instance()
@@ -114,6 +119,10 @@ void frmMain::openAddresses(const QList<QUrl> &addresses)
     question->open();
 }
 
+void frmMain::setHistory(BrowsingHistory *history) { s_history = history; }
+
+BrowsingHistory *frmMain::history() { return s_history; }
+
 void frmMain::setFirstWindows(std::function<void(frmMain &)> open) { s_firstWindows = std::move(open); }
 
 void frmMain::openRequestedWindow()
@@ -179,6 +188,15 @@ frmMain::frmMain(QWidget *parent)
     connect(pageMenu, &PageMenu::notKept, this, [this](const QString &reason) {
         m_statusBar->showMessage(QStringLiteral("The text size could not be kept: %1").arg(reason), 10000);
     });
+    m_historyMenu = new HistoryMenu(s_history, *this, *this, *menuBar(), *this);
+    if (s_history) {
+        // What went wrong with the history file is said on the status line, once, and never
+        // stops the user: a desktop browser does not ask about its own database.
+        connect(s_history, &BrowsingHistory::notice, this,
+                [this](const QString &text) { m_statusBar->showMessage(text, HistoryNoticeMs); });
+        if (!s_history->firstNotice().isEmpty())
+            m_statusBar->showMessage(s_history->firstNotice(), HistoryNoticeMs);
+    }
 }
 
 frmMain::~frmMain()

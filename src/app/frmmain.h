@@ -12,7 +12,9 @@
 
 #include <functional>
 
+class BrowsingHistory;
 class FrameStatusBar;
+class HistoryMenu;
 class FavoritesCommands;
 class GoCommands;
 class HelpCommands;
@@ -49,6 +51,9 @@ public:
     // start page and the frame comes to the front. A program still starting (splash
     // showing) opens its first window anyway and adds none.
     static void openRequestedWindow();
+    // The history the browser windows keep their pages in, set before the frame is made;
+    // without one, no page is kept.
+    static void setHistory(BrowsingHistory *history);
 
     ~frmMain() override;
 
@@ -59,6 +64,7 @@ public:
     frmBrowser *newBrowserWindow() override;
     frmBrowser *newPageWindow() override;
     void closeBrowserWindow(frmBrowser *window) override;
+    BrowsingHistory *history() override;
 
     // CommandHost
     QWidget *ActiveForm() const override;
@@ -111,4 +117,5 @@ private:
     GoCommands *m_goCommands = nullptr;
     HelpCommands *m_helpCommands = nullptr;
     FavoritesCommands *m_favoritesCommands = nullptr;
+    HistoryMenu *m_historyMenu = nullptr;
 };

@@ -15,6 +15,8 @@
 #include "platform/launchfeedback.h"
 #include "platform/launchtoken.h"
 #include "platform/linkarguments.h"
+#include "platform/browsinghistory.h"
+#include "platform/programsettings.h"
 
 #include <QApplication>
 #include <QDir>
@@ -108,6 +110,10 @@ int main(int argc, char *argv[])
     QObject::connect(&channel, &InstanceChannel::windowRequested, &frmMain::openRequestedWindow);
     // They open once the frame is shown, after the splash.
     frmMain::openAddresses(links.addresses);
+
+    // Opened on the history's own thread: a slow or bad file never holds up the start.
+    BrowsingHistory history(BrowsingHistory::defaultFilePath(), BrowsingHistory::retentionDays(ProgramSettings()));
+    frmMain::setHistory(&history);
 
     // The windows of the last run come back when it did not end normally.
     ProgramSession session;

@@ -1,10 +1,12 @@
 #include "frmbrowser.h"
 
 #include "addresscombobox.h"
+#include "addresssuggestions.h"
 #include "browsertoolbar.h"
 #include "components/filenameholder.h"
 #include "downloadnotice.h"
 #include "findbar.h"
+#include "historyrecorder.h"
 #include "imagelist.h"
 #include "mainframe.h"
 #include "pagecommands.h"
@@ -16,6 +18,7 @@
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "favorites/frminternetshortcut.h"
+#include "platform/browsinghistory.h"
 #include "platform/programpaths.h"
 #include "platform/twips.h"
 
@@ -116,6 +119,8 @@ void frmBrowser::createControls()
     if (brwWebBrowser) {
         brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
         connectBrowser();
+        if (BrowsingHistory *history = m_frame ? m_frame->history() : nullptr)
+            new HistoryRecorder(*brwWebBrowser, history->writer(), this);
     }
 
     tbToolBar = new BrowserToolBar(*imlIcons, this);
@@ -149,6 +154,14 @@ void frmBrowser::createControls()
     // Only the user's pick: setting the list index in code calls the handler itself.
     connect(addressBox, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
     connect(addressBox, &AddressComboBox::keyPress, this, &frmBrowser::cboAddress_KeyPress);
+    if (BrowsingHistory *history = m_frame ? m_frame->history() : nullptr) {
+        auto *suggestions = new AddressSuggestions(*cboAddress, history, this);
+        // A suggestion chosen is sent as an address picked from the box's list is.
+        connect(suggestions, &AddressSuggestions::chosen, this, [this](const QString &address) {
+            cboAddress->setEditText(address);
+            cboAddress_Click();
+        });
+    }
 
     // On the label's row, right of the label, where it moves none of the row's controls.
     m_security = new SecurityIndicator(picAddress);

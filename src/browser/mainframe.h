@@ -1,5 +1,6 @@
 #pragma once
 
+class BrowsingHistory;
 class QAction;
 class QStatusBar;
 class frmBrowser;
@@ -21,4 +22,6 @@ public:
     virtual frmBrowser *newPageWindow() = 0;
     // Closes a browser window of the frame as its close button does.
     virtual void closeBrowserWindow(frmBrowser *window) = 0;
+    // The history the frame's windows keep their pages in; nullptr when none is kept.
+    virtual BrowsingHistory *history() { return nullptr; }
 };

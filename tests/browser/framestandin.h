@@ -18,7 +18,9 @@ public:
     frmBrowser *newBrowserWindow() override;
     frmBrowser *newPageWindow() override;
     void closeBrowserWindow(frmBrowser *window) override;
+    BrowsingHistory *history() override { return historyForWindows; }
 
     QMdiArea *mdiArea;
     QAction *statusItem;
+    BrowsingHistory *historyForWindows = nullptr;
 };

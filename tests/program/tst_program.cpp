@@ -1,6 +1,8 @@
 #include "loopbackhttpserver.h"
 #include "testdrives.h"
 
+#include "platform/browsinghistory.h"
+#include "platform/historydatabase.h"
 #include "platform/sessionfolder.h"
 
 #include <QDir>
@@ -352,6 +354,7 @@ void TestProgram::windowsComeBackAfterEachKill()
                              "{\\rtf1\\ansi " + first + "\\par}"));
     const SessionFolder folder(drives.stateHome() + QStringLiteral("/pellisto"));
 
+    int pagesCheckedInHistory = 0;
     QHash<char, int> restored; // where each walker came back in the run now going
     int runStartedAt = 0;      // the first request of that run
     auto program = std::make_unique<QProcess>();
@@ -372,6 +375,26 @@ void TestProgram::windowsComeBackAfterEachKill()
             if (requests.at(i).at <= killedAt - 2000)
                 shownBefore[requests.at(i).walker] = requests.at(i).step;
         }
+        // Every page shown a second before the kill is in the history.
+        QStringList inHistory;
+        {
+            HistoryDatabase history(QStringLiteral("after kill %1").arg(kill));
+            if (history.open(BrowsingHistory::defaultFilePath(), false) == HistoryDatabase::Fault::None) {
+                for (const HistoryVisit &visit : history.search(QString(), 100000))
+                    inHistory.append(QUrl(visit.url).path());
+            }
+        }
+        for (int i = runStartedAt; i < requests.size(); ++i) {
+            const Request &shown = requests.at(i);
+            if (shown.at > killedAt - 1000)
+                continue;
+            const QString page = QStringLiteral("/walk/%1/%2").arg(QLatin1Char(shown.walker)).arg(shown.step);
+            ++pagesCheckedInHistory;
+            QVERIFY2(inHistory.contains(page),
+                     qPrintable(QStringLiteral("kill %1: %2, shown %3 ms before it, is not in the history")
+                                        .arg(kill + 1).arg(page).arg(killedAt - shown.at)));
+        }
+
         const SessionFolder::Reading reading = folder.read();
         if (shownBefore.isEmpty() && !reading.session)
             continue; // killed too soon for anything to be kept: the next start is as usual
@@ -413,6 +436,7 @@ void TestProgram::windowsComeBackAfterEachKill()
     }
     program->kill();
     program->waitForFinished();
+    QVERIFY(pagesCheckedInHistory > 0);
 }
 
 // The software centres list the program from this file; they skip a file their validator
@@ -572,9 +596,16 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
     const QList<qint64> renderers = pageProcesses(pellisto.processId());
     QVERIFY(!renderers.isEmpty());
     const bool sandboxExpected = asOrdinaryUser || ::geteuid() != 0;
+    int checked = 0;
     for (qint64 pid : renderers) {
+        const QByteArray status = processFile(pid, "status");
+        // A page process may end between the listing and this read (the engine lets a
+        // spare one go): nothing is left to check of it.
+        if (status.isEmpty() && !QFileInfo::exists(QStringLiteral("/proc/%1").arg(pid)))
+            continue;
+        ++checked;
         QList<QByteArray> seccomp;
-        for (const QByteArray &line : processFile(pid, "status").split('\n')) {
+        for (const QByteArray &line : status.split('\n')) {
             if (line.startsWith("Seccomp:"))
                 seccomp << line.simplified();
         }
@@ -583,6 +614,7 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
         if (sandboxExpected)
             QCOMPARE(seccomp.first(), QByteArray("Seccomp: 2"));
     }
+    QVERIFY(checked > 0);
     // One line says what was refused; the address after the switches was one of them.
     const QStringList refusals = errors.split(QLatin1Char('\n')).filter(QStringLiteral("--webEngineArgs"));
     QCOMPARE(refusals.size(), 1);

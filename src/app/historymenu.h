@@ -1,0 +1,39 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class BrowsingHistory;
+class CommandHost;
+class HistoryWindow;
+class MainFrame;
+class QAction;
+class QMenu;
+class QMenuBar;
+class QWidget;
+
+// The History menu, added at the end of the menu bar: "Show All History" (Ctrl+H, the key
+// desktop browsers use) opens the one History window, or brings it to the front. Without a
+// history (none could be set up) the item is disabled.
+class HistoryMenu : public QObject
+{
+    Q_OBJECT
+public:
+    // history may be null. The window is made as a window of its own, owned by owner.
+    HistoryMenu(BrowsingHistory *history, CommandHost &host, MainFrame &frame, QMenuBar &menuBar, QWidget &owner);
+
+    QMenu *menu() const { return m_menu; }
+    QAction *showAction() const { return m_show; }
+    // The window, once opened; null before.
+    HistoryWindow *window() const;
+    void showWindow();
+
+private:
+    BrowsingHistory *m_history;
+    CommandHost &m_host;
+    MainFrame &m_frame;
+    QWidget &m_owner;
+    QMenu *m_menu;
+    QAction *m_show;
+    QPointer<HistoryWindow> m_window;
+};
