@@ -43,6 +43,7 @@ QPointer<frmMain> s_instance;
 QString s_installFailure;
 QList<QUrl> s_waitingAddresses;
 std::function<void(frmMain &)> s_firstWindows;
+std::function<void()> s_beforeFirstFrame;
 QPointer<BrowsingHistory> s_history;
 
 const QString FrameCaption = QStringLiteral("Zarneth Pellisto");
@@ -53,6 +54,8 @@ constexpr int HistoryNoticeMs = 15000;
 frmMain *frmMain::instance()
 {
     if (!s_instance) {
+        if (s_beforeFirstFrame)
+            std::exchange(s_beforeFirstFrame, {})();
         s_instance = new frmMain;
         s_instance->MDIForm_Load();
     }
@@ -122,6 +125,8 @@ void frmMain::openAddresses(const QList<QUrl> &addresses)
 void frmMain::setHistory(BrowsingHistory *history) { s_history = history; }
 
 BrowsingHistory *frmMain::history() { return s_history; }
+
+void frmMain::setBeforeFirstFrame(std::function<void()> prepare) { s_beforeFirstFrame = std::move(prepare); }
 
 void frmMain::setFirstWindows(std::function<void(frmMain &)> open) { s_firstWindows = std::move(open); }
 

@@ -54,6 +54,9 @@ public:
     // The history the browser windows keep their pages in, set before the frame is made;
     // without one, no page is kept.
     static void setHistory(BrowsingHistory *history);
+    // Runs once, just before the frame is made, for what the frame needs and the start has
+    // not opened yet.
+    static void setBeforeFirstFrame(std::function<void()> prepare);
 
     ~frmMain() override;
 

@@ -25,6 +25,7 @@
 #include <QTimer>
 
 #include <cstdio>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -111,13 +112,22 @@ int main(int argc, char *argv[])
     // They open once the frame is shown, after the splash.
     frmMain::openAddresses(links.addresses);
 
-    // Opened on the history's own thread: a slow or bad file never holds up the start.
-    BrowsingHistory history(BrowsingHistory::defaultFilePath(), BrowsingHistory::retentionDays(ProgramSettings()));
-    frmMain::setHistory(&history);
-
-    // The windows of the last run come back when it did not end normally.
-    ProgramSession session;
-    frmMain::setFirstWindows([&session](frmMain &frame) { session.openFirstWindows(frame); });
+    // The history (its settings, its thread, its database driver) and the last session
+    // serve only the frame: they open once the splash shows, or just before the frame is
+    // made should that come first, so nothing of them stands before the splash.
+    std::optional<BrowsingHistory> history;
+    std::optional<ProgramSession> session;
+    const auto openState = [&history, &session] {
+        if (session)
+            return;
+        // Opened on the history's own thread: a slow or bad file never holds up the start.
+        history.emplace(BrowsingHistory::defaultFilePath(), BrowsingHistory::retentionDays(ProgramSettings()));
+        frmMain::setHistory(&*history);
+        // The windows of the last run come back when it did not end normally.
+        session.emplace();
+        frmMain::setFirstWindows([&session](frmMain &frame) { session->openFirstWindows(frame); });
+    };
+    frmMain::setBeforeFirstFrame(openState);
 
     AppResources::load();
     // An idle program stays idle: no cursor blinks on in a box nobody types into.
@@ -129,10 +139,11 @@ int main(int argc, char *argv[])
     // While the splash holds the screen, the program takes its channel and the engine gets
     // ready (module, profile, an idle page), so the first browser window shows its start
     // page as soon as the splash closes.
-    StartupTrace::whenExposed(splash, [openChannel] {
+    StartupTrace::whenExposed(splash, [openChannel, openState] {
         StartupTrace::mark("splash-shown");
-        QTimer::singleShot(0, [openChannel] {
+        QTimer::singleShot(0, [openChannel, openState] {
             openChannel();
+            openState();
             QApplication::setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
         });
         QTimer::singleShot(0, [] { WebBrowserFactory::warmUp(); });
@@ -146,7 +157,8 @@ int main(int argc, char *argv[])
         frmMain::tellInstallFailed(install.folder, install.reason);
 
     const int result = app.exec();
-    session.finish();
+    if (session)
+        session->finish();
     // Exit ends without closing any window: destroy what is left without close steps.
     delete frmsplash::existing();
     delete frmMain::existing();
