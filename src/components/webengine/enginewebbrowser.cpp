@@ -104,7 +104,7 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
 
 EngineWebBrowser::~EngineWebBrowser()
 {
-    *m_living = false;
+    delete m_living;
     // A page shown full screen comes back to the view before the view goes.
     m_fullScreen.reset();
     // The page may be waiting inside the engine for the answer to one of its messages; it
@@ -487,8 +487,8 @@ void EngineWebBrowser::restAsAllowed()
         m_askingForInput = true;
         // The page answers the calls still open when it goes, after this object's end.
         m_page->runJavaScript(QStringLiteral("window.pellistoFormInput === true"), QWebEngineScript::ApplicationWorld,
-                              [this, living = m_living](const QVariant &typed) {
-                                  if (!*living)
+                              [this, living = QPointer<QObject>(m_living)](const QVariant &typed) {
+                                  if (!living)
                                       return;
                                   m_askingForInput = false;
                                   m_formInput = typed.toBool();

@@ -120,8 +120,9 @@ private:
     // The user typed into the page (it said so when last asked, before it rested).
     bool m_formInput = false;
     bool m_askingForInput = false;
-    // False once this object ends, for the page's answers that come later.
-    std::shared_ptr<bool> m_living = std::make_shared<bool>(true);
+    // Deleted first thing when this object ends, so that the page's answers, which may
+    // come while its children go, see the end (a QPointer to this would not yet be null).
+    QObject *m_living = new QObject(this);
     // Downloads this window started that are still running.
     QList<QPointer<EngineDownload>> m_downloads;
 };
