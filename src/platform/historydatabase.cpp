@@ -214,6 +214,18 @@ HistoryDatabase::Fault HistoryDatabase::setUp(bool forWriting)
     return Fault::None;
 }
 
+HistoryDatabase::Fault HistoryDatabase::abandon(QSqlDatabase &db, const QSqlError &error)
+{
+    const Fault fault = faultOf(error);
+    db.rollback();
+    return fault;
+}
+
+HistoryDatabase::Fault HistoryDatabase::commit(QSqlDatabase &db)
+{
+    return db.commit() ? Fault::None : abandon(db, db.lastError());
+}
+
 QList<qint64> HistoryDatabase::add(const QList<HistoryVisit> &visits, Fault *fault)
 {
     QSqlDatabase db = QSqlDatabase::database(m_connection, false);
@@ -233,18 +245,13 @@ QList<qint64> HistoryDatabase::add(const QList<HistoryVisit> &visits, Fault *fau
         query.addBindValue(visit.visited);
         query.addBindValue(folded(title + QLatin1Char('\n') + readableUrl(visit.url)));
         if (!query.exec()) {
-            *fault = faultOf(query.lastError());
-            db.rollback();
+            *fault = abandon(db, query.lastError());
             return {};
         }
         ids.append(query.lastInsertId().toLongLong());
     }
-    if (!db.commit()) {
-        *fault = faultOf(db.lastError());
-        db.rollback();
-        return {};
-    }
-    return ids;
+    *fault = commit(db);
+    return *fault == Fault::None ? ids : QList<qint64>();
 }
 
 HistoryDatabase::Fault HistoryDatabase::retitle(const QList<QPair<qint64, QString>> &titles)
@@ -258,11 +265,8 @@ HistoryDatabase::Fault HistoryDatabase::retitle(const QList<QPair<qint64, QStrin
     address.prepare(QStringLiteral("SELECT url FROM visits WHERE id = ?"));
     for (const auto &[id, text] : titles) {
         address.addBindValue(id);
-        if (!address.exec()) {
-            const Fault fault = faultOf(address.lastError());
-            db.rollback();
-            return fault;
-        }
+        if (!address.exec())
+            return abandon(db, address.lastError());
         if (!address.next())
             continue;
         const QString url = address.value(0).toString();
@@ -272,18 +276,10 @@ HistoryDatabase::Fault HistoryDatabase::retitle(const QList<QPair<qint64, QStrin
         query.addBindValue(folded(title));
         query.addBindValue(folded(readableUrl(url)));
         query.addBindValue(id);
-        if (!query.exec()) {
-            const Fault fault = faultOf(query.lastError());
-            db.rollback();
-            return fault;
-        }
+        if (!query.exec())
+            return abandon(db, query.lastError());
     }
-    if (!db.commit()) {
-        const Fault fault = faultOf(db.lastError());
-        db.rollback();
-        return fault;
-    }
-    return Fault::None;
+    return commit(db);
 }
 
 HistoryDatabase::Fault HistoryDatabase::remove(const QList<qint64> &ids)
@@ -295,18 +291,10 @@ HistoryDatabase::Fault HistoryDatabase::remove(const QList<qint64> &ids)
     query.prepare(QStringLiteral("DELETE FROM visits WHERE id = ?"));
     for (qint64 id : ids) {
         query.addBindValue(id);
-        if (!query.exec()) {
-            const Fault fault = faultOf(query.lastError());
-            db.rollback();
-            return fault;
-        }
+        if (!query.exec())
+            return abandon(db, query.lastError());
     }
-    if (!db.commit()) {
-        const Fault fault = faultOf(db.lastError());
-        db.rollback();
-        return fault;
-    }
-    return Fault::None;
+    return commit(db);
 }
 
 HistoryDatabase::Fault HistoryDatabase::removeBetween(qint64 from, qint64 to)

@@ -4,6 +4,7 @@
 #include <QPair>
 #include <QString>
 
+class QSqlDatabase;
 class QSqlError;
 class QSqlQuery;
 
@@ -87,6 +88,10 @@ public:
 
 private:
     Fault faultOf(const QSqlError &error);
+    // Ends the open transaction after a failed step, keeping none of it: error's fault.
+    Fault abandon(QSqlDatabase &db, const QSqlError &error);
+    // Commits the open transaction; one that cannot commit is abandoned.
+    Fault commit(QSqlDatabase &db);
     Fault setUp(bool forWriting);
     Fault run(const QString &statement);
     QList<HistoryVisit> select(QSqlQuery &query, Fault *fault);
