@@ -3,14 +3,16 @@
 # src/ through a folder of its own that links only the layers it may use, so an upward
 # include ("app/frmmain.h" from src/browser) fails to compile with "No such file".
 #
-#   app → commands → browser → favorites, preferences → components → platform
+#   app → commands → browser → preferences → components → platform
+#         commands → favorites → components
 #
-# favorites and preferences stand side by side: neither may include the other.
+# favorites and preferences stand side by side: neither may include the other. The browser
+# windows do not know the favorites either: the app connects them.
 set(PELLISTO_LAYER_platform    platform)
 set(PELLISTO_LAYER_components  components platform)
 set(PELLISTO_LAYER_favorites   favorites components platform)
 set(PELLISTO_LAYER_preferences preferences components platform)
-set(PELLISTO_LAYER_browser     browser favorites preferences components platform)
+set(PELLISTO_LAYER_browser     browser preferences components platform)
 set(PELLISTO_LAYER_commands    commands browser favorites preferences components platform)
 set(PELLISTO_LAYER_app         app commands browser favorites preferences components platform)
 
@@ -21,6 +23,13 @@ function(pellisto_layer target layer)
         message(FATAL_ERROR "pellisto_layer: no layer named '${layer}'")
     endif()
     set(root "${CMAKE_BINARY_DIR}/layers/${layer}")
+    # A layer taken off the list since the last configuration goes from the folder too.
+    file(GLOB present RELATIVE "${root}" "${root}/*")
+    foreach(name IN LISTS present)
+        if(NOT name IN_LIST PELLISTO_LAYER_${layer})
+            file(REMOVE "${root}/${name}")
+        endif()
+    endforeach()
     foreach(visible IN LISTS PELLISTO_LAYER_${layer})
         if(NOT EXISTS "${root}/${visible}")
             file(MAKE_DIRECTORY "${root}")

@@ -1,6 +1,7 @@
 #include "frmmain.h"
 
 #include "appresources.h"
+#include "favoritesfeed.h"
 #include "components/commondialog.h"
 #include "framestatusbar.h"
 #include "frmsplash.h"
@@ -16,12 +17,12 @@
 #include "commands/favoritesmenu.h"
 #include "commands/gocommands.h"
 #include "commands/helpcommands.h"
-#include "components/richtextbox.h"
-#include "favorites/frminternetshortcut.h"
+#include "favorites/favoriteaddresses.h"
 #include "platform/browsinghistory.h"
 #include "platform/firststart.h"
 #include "platform/programstarter.h"
 #include "platform/restdelays.h"
+#include "platform/shellfolder.h"
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
 
@@ -126,6 +127,14 @@ void frmMain::setHistory(BrowsingHistory *history) { s_history = history; }
 
 BrowsingHistory *frmMain::history() { return s_history; }
 
+QList<FavoritePage> frmMain::favoritePages()
+{
+    QList<FavoritePage> pages;
+    for (const FavoriteAddresses::Favorite &favorite : FavoriteAddresses::read(ShellFolder::path(ShellFolder::Favorites)))
+        pages.append({favorite.name, favorite.address});
+    return pages;
+}
+
 void frmMain::setBeforeFirstFrame(std::function<void()> prepare) { s_beforeFirstFrame = std::move(prepare); }
 
 void frmMain::setFirstWindows(std::function<void(frmMain &)> open) { s_firstWindows = std::move(open); }
@@ -171,12 +180,7 @@ frmMain::frmMain(QWidget *parent)
     setStatusBar(m_statusBar);
 
     m_cmDialog1 = new CommonDialog(this);
-    m_richTextBox10 = new RichTextBox(this);
-    m_richTextBox10->setObjectName(QStringLiteral("RichTextBox10"));
-    m_richTextBox10->hide();
-    m_richTextBox5 = new RichTextBox(this);
-    m_richTextBox5->setObjectName(QStringLiteral("RichTextBox5"));
-    m_richTextBox5->hide();
+    m_favoritesFeed = new FavoritesFeed(this);
 
     m_goCommands = new GoCommands(*this, this);
     m_helpCommands = new HelpCommands(*this, this);
@@ -345,6 +349,16 @@ void frmMain::Arrange(int arrangement)
     }
 }
 
+frmBrowser *frmMain::activeBrowser() const { return qobject_cast<frmBrowser *>(ActiveForm()); }
+
+QString frmMain::askForFile(const QString &filter)
+{
+    m_cmDialog1->setFileName(QString());
+    m_cmDialog1->setFilter(filter);
+    m_cmDialog1->ShowOpen();
+    return m_cmDialog1->FileName(); // empty when cancelled
+}
+
 QMdiSubWindow *frmMain::addChildWindow(QWidget *form)
 {
     QMdiSubWindow *subWindow = m_mdiArea->addSubWindow(form);
@@ -359,6 +373,7 @@ frmBrowser *frmMain::newPageWindow() { return openBrowserWindow(frmBrowser::Star
 frmBrowser *frmMain::openBrowserWindow(frmBrowser::StartPage startPage)
 {
     auto *browser = new frmBrowser(this);
+    m_favoritesFeed->follow(*browser);
     addChildWindow(browser);
     browser->Form_Load(startPage);
     return browser;
@@ -411,11 +426,7 @@ void frmMain::mnufileclose_Click()
 
 void frmMain::mnufilechay_Click()
 {
-    m_cmDialog1->setFileName(QString());
-    m_cmDialog1->setFilter(QStringLiteral("Programs |*.exe|Batch |*.bat|All Files |*.*"));
-    m_cmDialog1->ShowOpen();
-    const QString path = m_cmDialog1->FileName();
-    ProgramStarter::startHostPath(path);
+    ProgramStarter::startHostPath(askForFile(QStringLiteral("Programs |*.exe|Batch |*.bat|All Files |*.*")));
 }
 
 void frmMain::mnuFileExit_Click()
@@ -445,7 +456,7 @@ void frmMain::mnugointernetoptions_Click() { Frmpreferences::showPreferences(); 
 
 void frmMain::mnuHelpAbout_Click() { frmsplash::instance()->showSplash(); }
 
-void frmMain::mnufileaddtofavorites_Click() { frminternetshortcut::showWindow(); }
+void frmMain::mnufileaddtofavorites_Click() { m_favoritesFeed->showWindow(); }
 
 void frmMain::fillWindowList()
 {

@@ -13,6 +13,8 @@
 #include <functional>
 
 class BrowsingHistory;
+class CommonDialog;
+class FavoritesFeed;
 class FrameStatusBar;
 class HistoryMenu;
 class FavoritesCommands;
@@ -22,7 +24,6 @@ class MdiWorkspace;
 class QMdiSubWindow;
 class QMenu;
 class RestingWindows;
-class RichTextBox;
 
 // The main window: a multiple-document frame holding the browser windows and the help
 // window, with the menu bar and the status bar. It exists at most once.
@@ -68,13 +69,18 @@ public:
     frmBrowser *newPageWindow() override;
     void closeBrowserWindow(frmBrowser *window) override;
     BrowsingHistory *history() override;
+    QList<FavoritePage> favoritePages() override;
 
     // CommandHost
-    QWidget *ActiveForm() const override;
-    CommonDialog *CMDialog1() const override { return m_cmDialog1; }
-    RichTextBox *RichTextBox10() const override { return m_richTextBox10; }
-    RichTextBox *RichTextBox5() const override { return m_richTextBox5; }
+    frmBrowser *activeBrowser() const override;
+    QWidget *messageParent() const override { return ActiveForm(); }
     QMdiSubWindow *addChildWindow(QWidget *form) override;
+    QString askForFile(const QString &filter) override;
+
+    // The active child window, or nullptr when no child is open.
+    QWidget *ActiveForm() const;
+    // The frame's file dialog.
+    CommonDialog *CMDialog1() const { return m_cmDialog1; }
 
     MdiWorkspace *mdiArea() const { return m_mdiArea; }
     RestingWindows *restingWindows() const { return m_restingWindows; }
@@ -115,8 +121,7 @@ private:
     QMenu *m_windowMenu = nullptr;
     QList<QAction *> m_windowListActions;
     CommonDialog *m_cmDialog1 = nullptr;
-    RichTextBox *m_richTextBox10 = nullptr;
-    RichTextBox *m_richTextBox5 = nullptr;
+    FavoritesFeed *m_favoritesFeed = nullptr;
     GoCommands *m_goCommands = nullptr;
     HelpCommands *m_helpCommands = nullptr;
     FavoritesCommands *m_favoritesCommands = nullptr;

@@ -2,7 +2,6 @@
 
 #include "platform/browsinghistory.h"
 #include "platform/historydatabase.h"
-#include "platform/shellfolder.h"
 
 #include <QAccessible>
 #include <QComboBox>
@@ -11,6 +10,7 @@
 #include <QListWidget>
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 // The address as typed out: no scheme, no leading www.
@@ -42,8 +42,9 @@ int rank(const QString &folded, const QString &title, const QString &address)
 }
 } // namespace
 
-AddressSuggestions::AddressSuggestions(QComboBox &box, BrowsingHistory *history, QObject *parent)
-    : QObject(parent), m_box(box), m_history(history)
+AddressSuggestions::AddressSuggestions(QComboBox &box, BrowsingHistory *history, Favorites favorites,
+                                       QObject *parent)
+    : QObject(parent), m_box(box), m_history(history), m_readFavorites(std::move(favorites))
 {
     m_popup = new QListWidget;
     m_popup->setObjectName(QStringLiteral("addressSuggestions"));
@@ -82,7 +83,7 @@ QList<AddressSuggestions::Suggestion> AddressSuggestions::find(const QString &te
     if (folded.isEmpty())
         return {};
     if (!m_favoritesRead) {
-        m_favorites = FavoriteAddresses::read(ShellFolder::path(ShellFolder::Favorites));
+        m_favorites = m_readFavorites ? m_readFavorites() : QList<FavoritePage>();
         m_favoritesRead = true;
     }
     struct Ranked
@@ -93,7 +94,7 @@ QList<AddressSuggestions::Suggestion> AddressSuggestions::find(const QString &te
     };
     QList<Ranked> ranked;
     // Favorites before history pages of the same rank: the user chose to keep them.
-    for (const FavoriteAddresses::Favorite &favorite : std::as_const(m_favorites)) {
+    for (const FavoritePage &favorite : std::as_const(m_favorites)) {
         const int r = rank(folded, favorite.name, favorite.address);
         if (r >= 0)
             ranked.append({r, int(ranked.size()), {favorite.name, favorite.address, true}});

@@ -1,9 +1,11 @@
 #pragma once
 
-#include "favorites/favoriteaddresses.h"
+#include "favoritepage.h"
 
 #include <QObject>
 #include <QString>
+
+#include <functional>
 
 class BrowsingHistory;
 class QComboBox;
@@ -21,9 +23,11 @@ class AddressSuggestions : public QObject
 public:
     static constexpr int MaximumShown = 8;
 
-    // history may be null (favorites only). The favorites are read from the user's favorites
-    // folder each time the box gets the focus.
-    AddressSuggestions(QComboBox &box, BrowsingHistory *history, QObject *parent = nullptr);
+    // Gives the user's favorite pages; called again each time the box gets the focus.
+    using Favorites = std::function<QList<FavoritePage>()>;
+
+    // history may be null (favorites only); favorites may be empty (history only).
+    AddressSuggestions(QComboBox &box, BrowsingHistory *history, Favorites favorites, QObject *parent = nullptr);
     ~AddressSuggestions() override;
 
     struct Suggestion
@@ -54,7 +58,8 @@ private:
 
     QComboBox &m_box;
     BrowsingHistory *m_history;
-    QList<FavoriteAddresses::Favorite> m_favorites;
+    Favorites m_readFavorites;
+    QList<FavoritePage> m_favorites;
     bool m_favoritesRead = false;
     QListWidget *m_popup;
 };

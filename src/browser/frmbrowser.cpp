@@ -3,7 +3,6 @@
 #include "addresscombobox.h"
 #include "addresssuggestions.h"
 #include "browsertoolbar.h"
-#include "components/filenameholder.h"
 #include "downloadnotice.h"
 #include "findbar.h"
 #include "historyrecorder.h"
@@ -14,10 +13,9 @@
 #include "statusline.h"
 
 #include "components/accessiblerole.h"
-#include "components/richtextbox.h"
+#include "components/pageaddressfile.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
-#include "favorites/frminternetshortcut.h"
 #include "platform/browsinghistory.h"
 #include "platform/programpaths.h"
 #include "platform/twips.h"
@@ -39,7 +37,6 @@
 #include <QStatusBar>
 #include <QTimer>
 
-#include <limits>
 #include <optional>
 
 static void initBrowserResources()
@@ -86,13 +83,6 @@ QIcon windowPicture()
     return *picture;
 }
 
-RichTextBox *hiddenRichTextBox(const QString &name, QWidget *parent)
-{
-    auto *box = new RichTextBox(parent);
-    box->setObjectName(name);
-    box->setVisible(false);
-    return box;
-}
 } // namespace
 
 frmBrowser::frmBrowser(MainFrame *frame, QWidget *parent) : QWidget(parent), m_frame(frame)
@@ -155,7 +145,9 @@ void frmBrowser::createControls()
     connect(addressBox, &QComboBox::activated, this, &frmBrowser::cboAddress_Click);
     connect(addressBox, &AddressComboBox::keyPress, this, &frmBrowser::cboAddress_KeyPress);
     if (BrowsingHistory *history = m_frame ? m_frame->history() : nullptr) {
-        auto *suggestions = new AddressSuggestions(*cboAddress, history, this);
+        MainFrame *frame = m_frame;
+        auto *suggestions = new AddressSuggestions(*cboAddress, history,
+                                                   [frame] { return frame->favoritePages(); }, this);
         // A suggestion chosen is sent as an address picked from the box's list is.
         connect(suggestions, &AddressSuggestions::chosen, this, [this](const QString &address) {
             cboAddress->setEditText(address);
@@ -176,18 +168,6 @@ void frmBrowser::createControls()
         // The details of a refused certificate arrive with the end of the load.
         connect(brwWebBrowser, &WebBrowser::DownloadComplete, m_security, showConnection);
     }
-
-    Combo3 = new QComboBox(picAddress);
-    Combo3->setObjectName(QStringLiteral("Combo3"));
-    Combo3->setEditable(true);
-    Combo3->setInsertPolicy(QComboBox::NoInsert);
-    Combo3->setCompleter(nullptr);
-    Combo3->setEditText(QStringLiteral("Combo3"));
-    // Carries whole addresses from files: no length limit of the field cuts them.
-    Combo3->lineEdit()->setMaxLength(std::numeric_limits<int>::max());
-    Combo3->setVisible(false);
-    RichTextBox3 = hiddenRichTextBox(QStringLiteral("RichTextBox3"), picAddress);
-    RichTextBox1 = hiddenRichTextBox(QStringLiteral("RichTextBox1"), picAddress);
 
     Picture1 = new QFrame(this);
     Picture1->setObjectName(QStringLiteral("Picture1"));
@@ -219,12 +199,6 @@ void frmBrowser::createControls()
     timTimer->setObjectName(QStringLiteral("timTimer"));
     timTimer->setInterval(5);
     connect(timTimer, &QTimer::timeout, this, &frmBrowser::timTimer_Timer);
-
-    CMDialog1 = new FileNameHolder(this);
-    CMDialog1->setObjectName(QStringLiteral("CMDialog1"));
-
-    RichTextBox10 = hiddenRichTextBox(QStringLiteral("RichTextBox10"), this);
-    RichTextBox5 = hiddenRichTextBox(QStringLiteral("RichTextBox5"), this);
 
     // The address box in one step from anywhere in the window, with the keys other
     // browsers use for it.
@@ -334,12 +308,8 @@ void frmBrowser::Form_Load(StartPage startPage)
     }
     // 2.
     Form_Resize();
-    // 3. The path stays set afterwards.
-    CMDialog1->setFileName(ProgramPaths::StartPageFile);
-    // 4. A missing, unreadable or non-RTF file leaves the document empty.
-    RichTextBox10->LoadFile(CMDialog1->FileName(), RichTextBox::RichText);
-    // 5. Taken as it stands: not trimmed, not validated.
-    StartingAddress = RichTextBox10->Text();
+    // 3.-5. A missing, unreadable or non-RTF file gives no address.
+    StartingAddress = PageAddressFile::read(ProgramPaths::StartPageFile);
     // 6.
     const double addressTop = Twips::fromPixelsY(lblAddress->y()) + Twips::fromPixelsY(lblAddress->height()) + 15;
     cboAddress->move(Twips::toPixelsX(50), Twips::toPixelsY(addressTop));
@@ -351,7 +321,7 @@ void frmBrowser::Form_Load(StartPage startPage)
     cboAddress->addItem(cboAddress->currentText());
     // 10.-11. The hold flag is always clear in a loading window, so it is not tested.
     if (!navigationRequest(StartingAddress, {}) && brwWebBrowser)
-        showPageFileRefused(CMDialog1->FileName(), StartingAddress);
+        showPageFileRefused(ProgramPaths::StartPageFile, StartingAddress);
 }
 
 void frmBrowser::showPageFileRefused(const QString &file, const QString &text)
@@ -496,15 +466,15 @@ void frmBrowser::tbToolBar_ButtonClick(QAction *Button)
     } else if (key == QLatin1String("Refresh")) {
         PageCommands::refresh(this);
     } else if (key == QLatin1String("Home")) {
-        PageCommands::navigateToPageFile(this, RichTextBox10, ProgramPaths::StartPageFile, TestHoldFlag);
+        PageCommands::navigateToPageFile(this, ProgramPaths::StartPageFile, TestHoldFlag);
     } else if (key == QLatin1String("Search")) {
-        PageCommands::navigateToPageFile(this, RichTextBox5, ProgramPaths::SearchPageFile, TestHoldFlag);
+        PageCommands::navigateToPageFile(this, ProgramPaths::SearchPageFile, TestHoldFlag);
     } else if (key == QLatin1String("Print")) {
         PageCommands::printPage(this);
     } else if (key == QLatin1String("Stop")) {
         PageCommands::stop(this);
     } else if (key == QLatin1String("Favorites")) {
-        frminternetshortcut::showWindow();
+        emit addToFavoritesRequested();
     } else if (key == QLatin1String("Question")) {
         navigationRequest(ProgramPaths::HelpPageAddress, WriteAddressBox | TestHoldFlag);
     } else if (key == QLatin1String("StartPage")) {
@@ -540,16 +510,16 @@ void frmBrowser::brwWebBrowser_StatusTextChange(const QString &Text)
     Label6->setText(Text);
 }
 
-// The add-to-favorites window offers the page's title; this window's caption waits for
-// the navigation or the download to complete.
+// Reported for the add-to-favorites window; this window's caption waits for the navigation
+// or the download to complete.
 void frmBrowser::brwWebBrowser_TitleChange(const QString &Text)
 {
-    frminternetshortcut::instance()->followPageTitle(Text);
+    emit pageTitleReported(Text);
 }
 
 void frmBrowser::brwWebBrowser_DownloadComplete()
 {
-    frminternetshortcut::instance()->followPageAddress(cboAddress->currentText());
+    emit pageAddressReported(cboAddress->currentText());
     if (brwWebBrowser)
         setCaption(brwWebBrowser->LocationName());
 }

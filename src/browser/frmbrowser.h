@@ -6,7 +6,6 @@
 class BrowserToolBar;
 class DownloadNotice;
 class FindBar;
-class FileNameHolder;
 class ImageList;
 class MainFrame;
 class QAction;
@@ -15,7 +14,6 @@ class QFrame;
 class QLabel;
 class QProgressBar;
 class QTimer;
-class RichTextBox;
 class SecurityIndicator;
 class WebBrowser;
 
@@ -95,18 +93,20 @@ public:
     QFrame *picAddress = nullptr;
     QLabel *lblAddress = nullptr;
     QComboBox *cboAddress = nullptr;
-    QComboBox *Combo3 = nullptr;       // hidden
-    RichTextBox *RichTextBox3 = nullptr;  // hidden
-    RichTextBox *RichTextBox1 = nullptr;  // hidden
     WebBrowser *brwWebBrowser = nullptr;
     QFrame *Picture1 = nullptr;
     QLabel *Label6 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     QTimer *timTimer = nullptr;
-    FileNameHolder *CMDialog1 = nullptr;
-    RichTextBox *RichTextBox10 = nullptr; // hidden
-    RichTextBox *RichTextBox5 = nullptr;  // hidden
     ImageList *imlIcons = nullptr;
+
+signals:
+    // The page's title changed.
+    void pageTitleReported(const QString &title);
+    // A page or download completed: the address in the box, as the user sees it.
+    void pageAddressReported(const QString &address);
+    // The toolbar's Favorites button: the user asks to add the page to the favorites.
+    void addToFavoritesRequested();
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

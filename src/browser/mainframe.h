@@ -1,5 +1,9 @@
 #pragma once
 
+#include "favoritepage.h"
+
+#include <QList>
+
 class BrowsingHistory;
 class QAction;
 class QStatusBar;
@@ -24,4 +28,7 @@ public:
     virtual void closeBrowserWindow(frmBrowser *window) = 0;
     // The history the frame's windows keep their pages in; nullptr when none is kept.
     virtual BrowsingHistory *history() { return nullptr; }
+    // The pages of the user's favorites, read afresh at each call, for the address box's
+    // suggestions; none by default.
+    virtual QList<FavoritePage> favoritePages() { return {}; }
 };

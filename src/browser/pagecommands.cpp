@@ -1,6 +1,6 @@
 #include "pagecommands.h"
 
-#include "components/richtextbox.h"
+#include "components/pageaddressfile.h"
 #include "components/webbrowser.h"
 #include "platform/keystrokes.h"
 
@@ -47,16 +47,11 @@ void stop(frmBrowser *window)
     }
 }
 
-void navigateToPageFile(frmBrowser *window, RichTextBox *box, const QString &pageFile,
-                        frmBrowser::NavigationSteps steps)
+void navigateToPageFile(frmBrowser *window, const QString &pageFile, frmBrowser::NavigationSteps steps)
 {
-    if (!box)
-        return;
-    box->setText(QString());
-    box->LoadFile(pageFile, RichTextBox::RichText);
     if (!window)
         return;
-    const QString address = box->Text();
+    const QString address = PageAddressFile::read(pageFile);
     if (window->navigationRequest(address, steps | frmBrowser::WriteAddressBox) || address.isEmpty())
         return;
     // Held back by the window, not refused: nothing to tell.

@@ -4,14 +4,12 @@
 
 #include "browser/frmbrowser.h"
 #include "browser/mainframe.h"
-#include "components/commondialog.h"
-#include "components/richtextbox.h"
+#include "favorites/favoritesfile.h"
 #include "favorites/internetshortcut.h"
 #include "platform/linkarguments.h"
 #include "platform/wholefile.h"
 
 #include <QClipboard>
-#include <QComboBox>
 #include <QDir>
 #include <QGuiApplication>
 #include <QMessageBox>
@@ -28,26 +26,6 @@ const QString FavoritesCommands::LocalPageFilter = QStringLiteral(
     "RTF *.rtf|*.rtf|All Files (*.*)|*.*|");
 
 namespace {
-
-// Where the first line of text with more than blanks on it starts and how long it is
-// (without its line break); a length of 0 when there is none.
-QPair<int, int> firstAddressLine(const QString &text)
-{
-    static const QRegularExpression line(QStringLiteral("[^\\r\\n]*"));
-    qsizetype from = 0;
-    while (from <= text.size()) {
-        const QRegularExpressionMatch match = line.match(text, from);
-        const qsizetype length = match.capturedLength();
-        if (!match.captured().trimmed().isEmpty())
-            return {int(from), int(length)};
-        from += length;
-        if (from >= text.size())
-            break;
-        // One line break: CR LF, LF or CR.
-        from += text.mid(from, 2) == QLatin1String("\r\n") ? 2 : 1;
-    }
-    return {0, 0};
-}
 
 // Why an address from a file is not one to load, or "" when it is: the rules of a typed
 // address, which only these schemes (or a Windows path, or a host without a scheme) pass,
@@ -88,49 +66,33 @@ FavoritesCommands::FavoritesCommands(CommandHost &host, QObject *parent) : QObje
 
 void FavoritesCommands::refuse(const QString &file, const QString &why)
 {
-    QMessageBox::warning(m_host.ActiveForm(), QStringLiteral("Pellisto"),
+    QMessageBox::warning(m_host.messageParent(), QStringLiteral("Pellisto"),
                          QStringLiteral("%1 is not opened: %2.").arg(QDir::toNativeSeparators(file), why));
-}
-
-QString FavoritesCommands::askForFile(const QString &filter)
-{
-    CommonDialog *dialog = m_host.CMDialog1();
-    dialog->setFileName(QString());
-    dialog->setFilter(filter);
-    dialog->ShowOpen();
-    return dialog->FileName(); // empty when cancelled
 }
 
 void FavoritesCommands::mnufavoriteszarnethfavorites_Click()
 {
-    if (frmBrowser *window = m_host.activeBrowser())
-        window->RichTextBox3->setText(QString());
-    const QString file = askForFile(FavoritesFilter);
+    const QString file = m_host.askForFile(FavoritesFilter);
     frmBrowser *window = m_host.activeBrowser();
     if (file.isEmpty() || !window)
         return;
-    RichTextBox *box = window->RichTextBox3;
-    if (!box->LoadFile(file, RichTextBox::PlainText)) {
+    const std::optional<QString> text = FavoritesFile::read(file);
+    if (!text) {
         refuse(file, QStringLiteral("it cannot be read, or is larger than 64 MiB"));
         return;
     }
-    // A favorites file edited by hand may end with line breaks, or hold more lines: its
-    // first line with an address on it is the address.
-    const QPair<int, int> line = firstAddressLine(box->Text());
-    box->setSelStart(line.first);
-    box->setSelLength(line.second);
-    const QString why = refusalOf(box->SelText());
+    const QString address = FavoritesFile::address(*text);
+    const QString why = refusalOf(address);
     if (!why.isEmpty()) {
         refuse(file, why);
         return;
     }
-    window->Combo3->setEditText(box->SelText());
-    launch(window, window->Combo3->currentText());
+    launch(window, address);
 }
 
 void FavoritesCommands::mnufileopenfavorites_Click()
 {
-    const QString file = askForFile(ShortcutFilter);
+    const QString file = m_host.askForFile(ShortcutFilter);
     if (file.isEmpty())
         return;
     launchShortcut(file, nullptr);
@@ -139,7 +101,7 @@ void FavoritesCommands::mnufileopenfavorites_Click()
 void FavoritesCommands::launchShortcut(const QString &file, MainFrame *frame)
 {
     // Far larger than any shortcut: not read.
-    const std::optional<QByteArray> content = WholeFile::read(file, RichTextBox::MaxFileSize);
+    const std::optional<QByteArray> content = WholeFile::read(file, InternetShortcut::MaxFileSize);
     if (!content) {
         refuse(file, QStringLiteral("it cannot be read, or is larger than 64 MiB"));
         return;
@@ -167,7 +129,7 @@ void FavoritesCommands::launchShortcut(const QString &file, MainFrame *frame)
 
 void FavoritesCommands::mnufileopenweblocaldrivewebpage_Click()
 {
-    const QString address = askForFile(LocalPageFilter);
+    const QString address = m_host.askForFile(LocalPageFilter);
     if (address.isEmpty())
         return;
     if (frmBrowser *window = m_host.activeBrowser())

@@ -40,9 +40,6 @@ public:
 private:
     // Tells the user, over the active window, that file is not opened and why.
     void refuse(const QString &file, const QString &why);
-    // The main window's file dialog with its name cleared and this filter: the picked
-    // file, or "" when the user cancelled.
-    QString askForFile(const QString &filter);
 
     CommandHost &m_host;
 };

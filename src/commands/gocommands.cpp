@@ -18,14 +18,12 @@ void GoCommands::mnugonrefresh_Click() { PageCommands::refresh(m_host.activeBrow
 void GoCommands::mnugohome_Click()
 {
     // Unlike the toolbar's Home, without a test of the window's navigation hold flag.
-    PageCommands::navigateToPageFile(m_host.activeBrowser(), m_host.RichTextBox10(),
-                                     ProgramPaths::StartPageFile, {});
+    PageCommands::navigateToPageFile(m_host.activeBrowser(), ProgramPaths::StartPageFile, {});
 }
 
 void GoCommands::mnugoprintwebpage_Click() { PageCommands::printPage(m_host.activeBrowser()); }
 
 void GoCommands::mnugosearch_Click()
 {
-    PageCommands::navigateToPageFile(m_host.activeBrowser(), m_host.RichTextBox5(),
-                                     ProgramPaths::SearchPageFile, {});
+    PageCommands::navigateToPageFile(m_host.activeBrowser(), ProgramPaths::SearchPageFile, {});
 }

@@ -17,8 +17,7 @@ public:
     // Also switches the window's busy timer off and shows the page's name as its caption.
     void mnugostop_Click();
     void mnugonrefresh_Click();
-    // Home and Search read the page address file through the host's own hidden box, which
-    // takes the file's text even when there is no browser window to send there.
+    // Home and Search read the page address file afresh each time.
     void mnugohome_Click();
     void mnugoprintwebpage_Click();
     void mnugosearch_Click();

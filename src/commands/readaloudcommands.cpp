@@ -64,7 +64,7 @@ void ReadAloudCommands::stopReading() { m_reader->stop(); }
 void ReadAloudCommands::chooseVoice()
 {
     if (!m_voiceWindow) {
-        QWidget *parent = m_host.ActiveForm() ? m_host.ActiveForm()->window() : nullptr;
+        QWidget *parent = m_host.messageParent() ? m_host.messageParent()->window() : nullptr;
         m_voiceWindow = new ReadAloudVoiceWindow(m_engine, m_settings.value(key(VoiceKey)).toString(),
                                                  m_settings.value(key(RateKey), 0.0).toDouble(),
                                                  m_settings.value(key(VolumeKey), 1.0).toDouble(), parent);

@@ -1,11 +1,9 @@
 #include "frminternetshortcut.h"
 
+#include "favoritesfile.h"
 #include "internetshortcut.h"
 
 #include "components/accessiblerole.h"
-#include "components/filenameholder.h"
-#include "components/richtextbox.h"
-#include "platform/atomicfile.h"
 #include "platform/drivemapping.h"
 #include "platform/programpaths.h"
 #include "platform/shellfolder.h"
@@ -169,14 +167,6 @@ void frminternetshortcut::createControls()
         label->resize(qMin(qMax(label->width(), label->sizeHint().width()), width() - label->x()),
                       qMax(label->height(), label->sizeHint().height()));
 
-    RichTextBox1 = new RichTextBox(this);
-    RichTextBox1->setObjectName(QStringLiteral("RichTextBox1"));
-    RichTextBox1->Move(120, 1080, 9735, 375);
-    RichTextBox1->setVisible(false);
-
-    CommonDialog1 = new FileNameHolder(this);
-    CommonDialog1->setObjectName(QStringLiteral("CommonDialog1"));
-
     // textEdited comes from the user only, never from setText.
     connect(Text1, &QLineEdit::textEdited, this, [this] { m_addressEdited = true; });
     connect(Text2, &QLineEdit::textEdited, this, [this] { m_descriptionEdited = true; });
@@ -209,7 +199,6 @@ void frminternetshortcut::followPageAddress(const QString &address)
     if (m_addressEdited)
         return;
     Text1->setText(address);
-    RichTextBox1->setText(address);
 }
 
 void frminternetshortcut::followPageTitle(const QString &title)
@@ -231,7 +220,10 @@ void frminternetshortcut::Command1_Click()
     // Both files are attempted, whatever becomes of the first.
     QStringList failures;
     failures << saveShortcutFile(address, description);
-    failures << saveFavoritesFile(description);
+    // The favorites file names the address the user sees, edited or not, so both files
+    // of a favorite name the same page.
+    failures << FavoritesFile::write(ProgramPaths::FavoritesFilesFolder + description + QStringLiteral(".favorites"),
+                                     address);
     failures.removeAll(QString());
     if (!failures.isEmpty()) {
         showMessage(QStringLiteral("The favorite was not saved in full:\n\n%1\n\nSave again once this is put "
@@ -256,23 +248,7 @@ QString frminternetshortcut::saveShortcutFile(const QString &address, const QStr
                    : QStringLiteral("%1: the favorites folder %2 does not exist.")
                          .arg(name, DriveMapping::toHostPath(windowsFolder));
     }
-    const QString path = folder + QLatin1Char('/') + name;
-    const QString reason = AtomicFile::write(path, InternetShortcut::fileContent(address));
-    return reason.isEmpty() ? QString() : QStringLiteral("%1: %2.").arg(path, reason);
-}
-
-QString frminternetshortcut::saveFavoritesFile(const QString &description)
-{
-    CommonDialog1->setFileName(ProgramPaths::FavoritesFilesFolder + description
-                               + QStringLiteral(".favorites"));
-    // The favorites file names the address the user sees, edited or not, so both files
-    // of a favorite name the same page.
-    RichTextBox1->setText(Text1->text());
-    if (RichTextBox1->SaveFile(CommonDialog1->FileName(), RichTextBox::PlainText))
-        return {};
-    const QString host = DriveMapping::toHostPath(CommonDialog1->FileName());
-    return QStringLiteral("%1: %2.").arg(host.isEmpty() ? CommonDialog1->FileName() : host,
-                                         RichTextBox1->saveError());
+    return InternetShortcut::write(folder + QLatin1Char('/') + name, address);
 }
 
 void frminternetshortcut::showMessage(const QString &text, bool failure)

@@ -3,11 +3,9 @@
 #include <QString>
 #include <QWidget>
 
-class FileNameHolder;
 class QLabel;
 class QLineEdit;
 class QPushButton;
-class RichTextBox;
 
 // The add-to-favorites window: saves the page the browser windows last reported as an
 // Internet shortcut file in the favorites folder and as a favorites file in the install
@@ -46,11 +44,9 @@ public:
     QLabel *Label1 = nullptr;
     QLineEdit *Text1 = nullptr;
     QLabel *Label2 = nullptr;
-    RichTextBox *RichTextBox1 = nullptr; // hidden
     QLineEdit *Text2 = nullptr;
     QPushButton *Command2 = nullptr;
     QPushButton *Command1 = nullptr;
-    FileNameHolder *CommonDialog1 = nullptr;
 
 protected:
     void closeEvent(QCloseEvent *event) override;
@@ -61,8 +57,6 @@ private:
     QString GetSpecialFolderPath(int folder) const;
     // Writes the shortcut file; "" when it was written, else a line naming the file and why.
     QString saveShortcutFile(const QString &address, const QString &description) const;
-    // Writes the favorites file from RichTextBox1; the same kind of answer.
-    QString saveFavoritesFile(const QString &description);
     void showMessage(const QString &text, bool failure);
 
     // Set once the user types into a field; browser events then leave that field alone.

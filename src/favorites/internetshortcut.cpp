@@ -40,6 +40,12 @@ QString InternetShortcut::address(const QByteArray &fileBytes)
     return {};
 }
 
+QString InternetShortcut::write(const QString &path, const QString &address)
+{
+    const QString reason = AtomicFile::write(path, fileContent(address));
+    return reason.isEmpty() ? QString() : QStringLiteral("%1: %2.").arg(path, reason);
+}
+
 QString InternetShortcut::writeCopy(const QByteArray &fileBytes)
 {
     return AtomicFile::write(DriveMapping::toHostPath(ProgramPaths::ShortcutCopy), fileBytes);

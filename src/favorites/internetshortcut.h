@@ -9,8 +9,14 @@
 class InternetShortcut
 {
 public:
+    // The largest shortcut file read: far larger than any shortcut.
+    static constexpr qint64 MaxFileSize = 64 * 1024 * 1024;
+
     // "[InternetShortcut]" CR LF "URL=" address CR LF, nothing else; the text as UTF-8.
     static QByteArray fileContent(const QString &address);
+    // Creates or replaces the host file at path atomically with fileContent(address). Empty
+    // when it was written; else why not, naming the file, for the user.
+    static QString write(const QString &path, const QString &address);
 
     // The value of URL in the [InternetShortcut] section, blanks at its ends removed; ""
     // when there is none. Section and key names match without regard to case and may

@@ -1,6 +1,7 @@
 #include "frmpreferences.h"
 
 #include "components/accessiblerole.h"
+#include "components/pageaddressfile.h"
 #include "components/richtextbox.h"
 #include "platform/drivemapping.h"
 #include "platform/makersettings.h"
@@ -173,16 +174,17 @@ void Frmpreferences::Comman17_Click()
 
 // The box keeps its text either way, so a failed save can be tried again. A failure is
 // told: keeping silent would let the user believe the new page was kept.
-void Frmpreferences::savePageAddress(RichTextBox *box, const QString &pageFile)
+void Frmpreferences::savePageAddress(const RichTextBox *box, const QString &pageFile)
 {
-    if (box->SaveFile(pageFile, RichTextBox::RichText))
+    const QString reason = PageAddressFile::write(pageFile, box->Text());
+    if (reason.isEmpty())
         return;
     QString file = DriveMapping::toHostPath(pageFile);
     if (file.isEmpty())
         file = pageFile;
     auto *message = new QMessageBox(QMessageBox::Warning, Caption,
                                     QStringLiteral("The page address could not be saved in %1.\n\n%2")
-                                        .arg(file, box->saveError()),
+                                        .arg(file, reason),
                                     QMessageBox::Ok, this);
     message->setObjectName(QStringLiteral("saveFailedMessage"));
     message->setAttribute(Qt::WA_DeleteOnClose);

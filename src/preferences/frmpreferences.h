@@ -61,7 +61,7 @@ private:
                      double height);
     QPushButton *addButton(const char *name, const QString &caption, double left, double top,
                            double width, double height);
-    void savePageAddress(RichTextBox *box, const QString &pageFile);
+    void savePageAddress(const RichTextBox *box, const QString &pageFile);
 
     bool m_shownBefore = false;
 };

@@ -4,6 +4,7 @@
 #include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
 #include "commands/frmhelp.h"
+#include "browser/browsertoolbar.h"
 #include "browser/findbar.h"
 #include "browser/frmbrowser.h"
 #include "components/richtextbox.h"
@@ -19,6 +20,7 @@
 #include "testdrives.h"
 
 #include <QAbstractButton>
+#include <QToolButton>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -181,11 +183,6 @@ void TestFrmMain::startState()
     QVERIFY(statusItem->isChecked());
 
     QCOMPARE(m_frame->CMDialog1()->objectName(), QStringLiteral("CMDialog1"));
-    for (const char *name : {"RichTextBox10", "RichTextBox5"}) {
-        QWidget *box = m_frame->findChild<QWidget *>(QString::fromLatin1(name));
-        QVERIFY2(box, name);
-        QVERIFY2(!box->isVisible(), name);
-    }
     // The work area is painted: the workspace colour with the picture drawn over it.
     const QImage background = m_frame->mdiArea()->background().textureImage();
     QCOMPARE(background.size(), m_frame->mdiArea()->viewport()->size());
@@ -461,25 +458,43 @@ void TestFrmMain::closeClosesActiveChild()
     QCOMPARE(m_frame->mdiArea()->subWindowList().constFirst(), second.data());
 }
 
+// The browser windows report their pages, and no add-to-favorites window is made for
+// that; the menu item makes it, with the last page reported. Reports reach it while it is
+// open. Again from the menu or from a window's toolbar: the same window, as it was.
 void TestFrmMain::addToFavoritesShowsTheOneWindow()
 {
-    // Loaded hidden by a browser event first, as a page does.
-    frminternetshortcut *loaded = frminternetshortcut::instance();
-    loaded->followPageTitle(QStringLiteral("A page"));
-    QVERIFY(!loaded->isVisible());
+    frmBrowser *first = m_frame->newBrowserWindow();
+    frmBrowser *second = m_frame->newBrowserWindow();
+    QVERIFY(first && second);
+    first->cboAddress->setEditText(QStringLiteral("http://first.example/"));
+    qobject_cast<FakeWebBrowser *>(first->brwWebBrowser)->emitDownloadComplete();
+    second->cboAddress->setEditText(QStringLiteral("http://second.example/"));
+    qobject_cast<FakeWebBrowser *>(second->brwWebBrowser)->emitDownloadComplete();
+    qobject_cast<FakeWebBrowser *>(first->brwWebBrowser)->emitTitle(QStringLiteral("A page"));
+    QVERIFY(!frminternetshortcut::existing());
 
     item("mnufileaddtofavorites")->trigger();
-    QCOMPARE(frminternetshortcut::existing(), loaded);
+    frminternetshortcut *loaded = frminternetshortcut::existing();
+    QVERIFY(loaded);
     QVERIFY(loaded->isVisible());
     QVERIFY(!loaded->isModal());
     QCOMPARE(loaded->parentWidget(), nullptr);
+    QCOMPARE(loaded->Text1->text(), QStringLiteral("http://second.example/"));
     QCOMPARE(loaded->Text2->text(), QStringLiteral("A page"));
+    qobject_cast<FakeWebBrowser *>(second->brwWebBrowser)->emitTitle(QStringLiteral("Second page"));
+    QCOMPARE(loaded->Text2->text(), QStringLiteral("Second page"));
 
-    // Again from the menu, or from a toolbar's button: the same window, as it was.
     item("mnufileaddtofavorites")->trigger();
-    frminternetshortcut::showWindow();
+    QAction *button = first->tbToolBar->button(QStringLiteral("Favorites"));
+    QVERIFY(button);
+    QTest::mouseClick(first->tbToolBar->widgetForAction(button), Qt::LeftButton);
     QCOMPARE(frminternetshortcut::existing(), loaded);
-    QCOMPARE(loaded->Text2->text(), QStringLiteral("A page"));
+    QCOMPARE(loaded->Text1->text(), QStringLiteral("http://second.example/"));
+    QCOMPARE(loaded->Text2->text(), QStringLiteral("Second page"));
+    int windows = 0;
+    for (QWidget *widget : QApplication::topLevelWidgets())
+        windows += qobject_cast<frminternetshortcut *>(widget) ? 1 : 0;
+    QCOMPARE(windows, 1);
     delete loaded;
 }
 

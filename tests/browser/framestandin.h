@@ -4,6 +4,8 @@
 
 #include <QMainWindow>
 
+#include <functional>
+
 class QMdiArea;
 
 // The main frame as a browser window sees it: an MDI area, a status bar and the menu
@@ -19,8 +21,10 @@ public:
     frmBrowser *newPageWindow() override;
     void closeBrowserWindow(frmBrowser *window) override;
     BrowsingHistory *history() override { return historyForWindows; }
+    QList<FavoritePage> favoritePages() override { return favoritesForWindows ? favoritesForWindows() : QList<FavoritePage>(); }
 
     QMdiArea *mdiArea;
     QAction *statusItem;
     BrowsingHistory *historyForWindows = nullptr;
+    std::function<QList<FavoritePage>()> favoritesForWindows;
 };

@@ -2,6 +2,7 @@
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
 #include "fakewebbrowser.h"
+#include "favorites/favoriteaddresses.h"
 #include "favorites/internetshortcut.h"
 #include "framestandin.h"
 #include "platform/browsinghistory.h"
@@ -67,6 +68,14 @@ void TestAddressSuggestions::init()
 
     m_frame = std::make_unique<FrameStandIn>();
     m_frame->historyForWindows = m_history.get();
+    // The favorites folder as the program's frame gives it.
+    m_frame->favoritesForWindows = [] {
+        QList<FavoritePage> pages;
+        for (const FavoriteAddresses::Favorite &favorite :
+             FavoriteAddresses::read(ShellFolder::path(ShellFolder::Favorites)))
+            pages.append({favorite.name, favorite.address});
+        return pages;
+    };
     m_frame->show();
     QVERIFY(QTest::qWaitForWindowExposed(m_frame.get()));
     m_window = m_frame->newBrowserWindow();

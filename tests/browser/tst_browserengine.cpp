@@ -245,8 +245,7 @@ void TestBrowserEngine::refusedPageFileSaysSo()
     if (atStart)
         m_window->Form_Load(frmBrowser::StartPage::Show);
     else
-        PageCommands::navigateToPageFile(m_window.get(), search ? m_window->RichTextBox5 : m_window->RichTextBox10,
-                                         file, frmBrowser::TestHoldFlag);
+        PageCommands::navigateToPageFile(m_window.get(), file, frmBrowser::TestHoldFlag);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), title, LoadTimeout);
 }
 

@@ -48,7 +48,7 @@ private slots:
     void tinySizesKeepTheLastSize();
     void browserLiesBetweenTheRows_data();
     void browserLiesBetweenTheRows();
-    void hiddenControlsAreNeverShown();
+    void noHiddenBoxesCarryData();
 
 private:
     std::unique_ptr<BrowserFixture> m_fixture;
@@ -118,13 +118,10 @@ void TestBrowserLayout::layoutAtTheRestoredSize()
     QCOMPARE(window.cboAddress->insertPolicy(), QComboBox::NoInsert);
     QVERIFY(window.cboAddress->isEditable());
     QVERIFY(!window.cboAddress->completer());
-    QCOMPARE(window.RichTextBox10->Text(), QString());
-    QCOMPARE(window.RichTextBox5->Text(), QString());
 
     // Everything the other windows and commands reach by name is found by name.
-    for (const char *name : {"tbToolBar", "picAddress", "lblAddress", "cboAddress", "Combo3", "RichTextBox3",
-                             "RichTextBox1", "brwWebBrowser", "Picture1", "Label6", "ProgressBar1", "timTimer",
-                             "CMDialog1", "RichTextBox10", "RichTextBox5", "imlIcons"}) {
+    for (const char *name : {"tbToolBar", "picAddress", "lblAddress", "cboAddress", "brwWebBrowser", "Picture1",
+                             "Label6", "ProgressBar1", "timTimer", "imlIcons"}) {
         QVERIFY2(window.findChild<QObject *>(QLatin1String(name)), name);
     }
     // The status strip's children stay put when the window narrows; the bar may lie
@@ -260,7 +257,7 @@ void TestBrowserLayout::browserLiesBetweenTheRows()
     }
 }
 
-void TestBrowserLayout::hiddenControlsAreNeverShown()
+void TestBrowserLayout::noHiddenBoxesCarryData()
 {
     QVERIFY(m_fixture->writeStartPage(BrowserFixture::rtf("www.example.com")));
     QMdiArea area;
@@ -269,14 +266,11 @@ void TestBrowserLayout::hiddenControlsAreNeverShown()
     area.subWindowList().value(0)->showNormal();
     window->resize(700, 500);
 
-    const QList<QWidget *> hidden = {window->Combo3, window->RichTextBox3, window->RichTextBox1,
-                                     window->RichTextBox10, window->RichTextBox5};
-    for (QWidget *control : hidden) {
-        QVERIFY2(!control->isVisible(), qPrintable(control->objectName()));
-        QVERIFY2(control->isHidden(), qPrintable(control->objectName()));
-    }
-    QCOMPARE(window->Combo3->currentText(), QStringLiteral("Combo3"));
-    QCOMPARE(window->RichTextBox10->Text(), QStringLiteral("www.example.com"));
+    // The start page file is read without a box to carry it: the window holds no text box
+    // and no list box but its address box.
+    QCOMPARE(window->StartingAddress, QStringLiteral("www.example.com"));
+    QVERIFY(window->findChildren<RichTextBox *>().isEmpty());
+    QCOMPARE(window->findChildren<QComboBox *>(), QList<QComboBox *>{window->cboAddress});
 }
 
 QTEST_MAIN(TestBrowserLayout)

@@ -1,5 +1,4 @@
 #include "browser/frmbrowser.h"
-#include "components/filenameholder.h"
 #include "browserfixture.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
@@ -92,7 +91,6 @@ void TestBrowserLoad::startPageIsNavigated()
     area.show();
     frmBrowser *window = m_fixture->openInFrame(&area);
 
-    QCOMPARE(window->CMDialog1->FileName(), BrowserFixture::StartPage);
     QCOMPARE(window->StartingAddress, address);
     QCOMPARE(window->cboAddress->currentText(), address);
     QCOMPARE(window->cboAddress->count(), 1);
@@ -136,8 +134,7 @@ void TestBrowserLoad::startPageGivesNothing()
     QVERIFY(!window->timTimer->isActive());
     QCOMPARE(BrowserFixture::fakeOf(window)->callCount(FakeWebBrowser::OpNavigate), 0);
     QCOMPARE(window->windowTitle(), QString());
-    // The path is carried all the same, and the box is still moved under its label.
-    QCOMPARE(window->CMDialog1->FileName(), BrowserFixture::StartPage);
+    // The box is still moved under its label.
     QCOMPARE(window->cboAddress->pos(), QPoint(Twips::toPixelsX(50), Twips::toPixelsY(330)));
 }
 

@@ -2,7 +2,6 @@
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
 #include "components/richtextbox.h"
-#include "favorites/frminternetshortcut.h"
 #include "fakewebbrowser.h"
 #include "framestandin.h"
 
@@ -109,7 +108,6 @@ void TestBrowserToolBar::init()
 
 void TestBrowserToolBar::cleanup()
 {
-    delete frminternetshortcut::existing();
     m_frame.reset();
     m_fixture.reset();
 }
@@ -251,15 +249,14 @@ void TestBrowserToolBar::pageFileIsReadAtEveryClick_data()
     QTest::newRow("Search, no file") << "Search" << BrowserFixture::SearchPage << QString() << QString();
 }
 
-// Home and Search read their page address file afresh each time, through the window's own
-// hidden box; a missing file empties the address box and navigates to the empty text.
+// Home and Search read their page address file afresh each time; a missing file empties the
+// address box and navigates to the empty text.
 void TestBrowserToolBar::pageFileIsReadAtEveryClick()
 {
     QFETCH(QString, key);
     QFETCH(QString, file);
     QFETCH(QString, first);
     QFETCH(QString, second);
-    RichTextBox *box = key == "Home" ? m_window->RichTextBox10 : m_window->RichTextBox5;
     const auto writeOrRemove = [&](const QString &address) {
         if (!address.isNull())
             return m_fixture->writePageAddress(file, address);
@@ -276,7 +273,6 @@ void TestBrowserToolBar::pageFileIsReadAtEveryClick()
 
     QCOMPARE(m_fake->navigatedAddresses(), (QStringList{first, second}));
     QCOMPARE(m_window->cboAddress->currentText(), second);
-    QCOMPARE(box->Text(), second);
     QVERIFY(m_window->timTimer->isActive());
 }
 
@@ -340,27 +336,15 @@ void TestBrowserToolBar::startPageOpensAnotherWindow()
     QCOMPARE(m_window->cboAddress->currentText(), Typed);
 }
 
-// The add-to-favorites window opens, not modal; a second click shows the same window with
-// what the user typed into it.
+// The button asks for the add-to-favorites window, once a click; the page is left alone.
 void TestBrowserToolBar::favoritesShowsTheOneWindow()
 {
-    QVERIFY(!frminternetshortcut::existing());
+    QSignalSpy asked(m_window, &frmBrowser::addToFavoritesRequested);
     click(m_window, QStringLiteral("Favorites"));
-    QPointer<frminternetshortcut> shown = frminternetshortcut::existing();
-    QVERIFY(shown);
-    QVERIFY(shown->isVisible());
+    QCOMPARE(asked.count(), 1);
+    click(m_window, QStringLiteral("Favorites"));
+    QCOMPARE(asked.count(), 2);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
-    shown->Text2->setText(QStringLiteral("my description"));
-
-    click(m_window, QStringLiteral("Favorites"));
-
-    QCOMPARE(frminternetshortcut::existing(), shown.data());
-    QVERIFY(shown->isVisible());
-    QCOMPARE(shown->Text2->text(), QStringLiteral("my description"));
-    int windows = 0;
-    for (QWidget *widget : QApplication::topLevelWidgets())
-        windows += qobject_cast<frminternetshortcut *>(widget) ? 1 : 0;
-    QCOMPARE(windows, 1);
     QCOMPARE(m_fake->callLog(), QStringList());
     QVERIFY(m_window->timTimer->isActive());
 }

@@ -96,16 +96,13 @@ void TestPageAddressFiles::savedAddressIsRead()
         QTest::mouseClick(home ? preferences->Command12 : preferences->Command15, Qt::LeftButton);
     QTest::mouseClick(home ? preferences->Command11 : preferences->Command14, Qt::LeftButton);
 
-    // Home or Search through the window's own box (the toolbar) and through another box
-    // (the Go menu) reads the file anew.
-    RichTextBox *ownBox = home ? open->RichTextBox10 : open->RichTextBox5;
-    RichTextBox goMenuBox;
-    for (RichTextBox *reader : {ownBox, &goMenuBox}) {
+    // Home or Search, as the toolbar and as the Go menu ask for it, reads the file anew.
+    for (const frmBrowser::NavigationSteps steps : {frmBrowser::NavigationSteps(frmBrowser::TestHoldFlag),
+                                                    frmBrowser::NavigationSteps()}) {
         FakeWebBrowser *fake = BrowserFixture::fakeOf(open);
         fake->clearCalls();
         open->timTimer->stop();
-        PageCommands::navigateToPageFile(open, reader, pageFile, {});
-        QCOMPARE(reader->Text(), address);
+        PageCommands::navigateToPageFile(open, pageFile, steps);
         QCOMPARE(open->cboAddress->currentText(), address);
         QVERIFY(open->timTimer->isActive());
         QCOMPARE(fake->navigatedAddresses(), QStringList{address});
@@ -150,7 +147,7 @@ void TestPageAddressFiles::startPageThatIsNoAddressSaysSo()
     QVERIFY(m_fixture->writePageAddress(BrowserFixture::StartPage, QStringLiteral("http://home.example/")));
     fakes.first()->setResult(FakeWebBrowser::OpNavigate, true);
     fakes.first()->clearCalls();
-    PageCommands::navigateToPageFile(window, window->RichTextBox10, BrowserFixture::StartPage, {});
+    PageCommands::navigateToPageFile(window, BrowserFixture::StartPage, {});
     QCOMPARE(fakes.first()->navigatedAddresses(), QStringList{QStringLiteral("http://home.example/")});
 }
 
@@ -184,9 +181,7 @@ void TestPageAddressFiles::refusedHomeOrSearchSaysSo()
     fake->clearCalls();
     QVERIFY(m_fixture->writePageAddress(pageFile, content));
 
-    PageCommands::navigateToPageFile(window, pageFile == BrowserFixture::StartPage ? window->RichTextBox10
-                                                                                   : window->RichTextBox5,
-                                     pageFile, frmBrowser::TestHoldFlag);
+    PageCommands::navigateToPageFile(window, pageFile, frmBrowser::TestHoldFlag);
     const QStringList navigated = fake->navigatedAddresses();
     if (title.isEmpty()) {
         QCOMPARE(navigated, QStringList{QString()});

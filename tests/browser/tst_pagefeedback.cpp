@@ -3,7 +3,6 @@
 #include "eventcounter.h"
 #include "components/richtextbox.h"
 #include "fakewebbrowser.h"
-#include "favorites/frminternetshortcut.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -43,8 +42,7 @@ private slots:
     void captionFollowsTheComponent_data();
     void captionFollowsTheComponent();
     void captionShowsTheTitleAsItIs();
-    void addToFavoritesFollowsThePage();
-    void lastWindowToReportWins();
+    void pageIsReported();
 
 private:
     std::unique_ptr<BrowserFixture> m_fixture;
@@ -58,7 +56,6 @@ void TestPageFeedback::init()
 
 void TestPageFeedback::cleanup()
 {
-    delete frminternetshortcut::existing();
     m_fixture.reset();
 }
 
@@ -200,54 +197,29 @@ void TestPageFeedback::captionShowsTheTitleAsItIs()
     QCOMPARE(window.windowHandle()->title(), title);
 }
 
-// The title goes to the description at once; the address in the box goes to the address
-// fields when the download completes. The window is created for it, and not shown.
-void TestPageFeedback::addToFavoritesFollowsThePage()
+// The title is reported at once, the address in the box when the download completes; no
+// window is made for either.
+void TestPageFeedback::pageIsReported()
 {
     QMdiArea area;
     area.show();
     frmBrowser *window = m_fixture->openInFrame(&area);
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    QVERIFY(!frminternetshortcut::existing());
+    QSignalSpy titles(window, &frmBrowser::pageTitleReported);
+    QSignalSpy addresses(window, &frmBrowser::pageAddressReported);
+    const QWidgetList windowsBefore = QApplication::topLevelWidgets();
 
     fake->emitTitle(QStringLiteral("Example Domain"));
-    frminternetshortcut *favorites = frminternetshortcut::existing();
-    QVERIFY(favorites);
-    QVERIFY(!favorites->isVisible());
-    QCOMPARE(favorites->Text2->text(), QStringLiteral("Example Domain"));
-    QCOMPARE(favorites->Text1->text(), QString());
+    QCOMPARE(titles, QList<QVariantList>{{QStringLiteral("Example Domain")}});
+    QCOMPARE(addresses.count(), 0);
 
     // The box's text, whatever the component calls its address.
     window->cboAddress->setEditText(QStringLiteral("www.example.com"));
     fake->setLocationURL(QStringLiteral("http://www.example.com/"));
     fake->emitDownloadComplete();
-    QCOMPARE(frminternetshortcut::existing(), favorites);
-    QCOMPARE(favorites->Text1->text(), QStringLiteral("www.example.com"));
-    QCOMPARE(favorites->RichTextBox1->Text(), QStringLiteral("www.example.com"));
-    QCOMPARE(favorites->Text2->text(), QStringLiteral("Example Domain"));
-    QVERIFY(!favorites->isVisible());
-}
-
-void TestPageFeedback::lastWindowToReportWins()
-{
-    QMdiArea area;
-    area.show();
-    frmBrowser *first = m_fixture->openInFrame(&area);
-    frmBrowser *second = m_fixture->openInFrame(&area);
-    BrowserFixture::fakeOf(first)->completeLoad(QStringLiteral("http://first.example/"), QStringLiteral("First"));
-    BrowserFixture::fakeOf(second)->completeLoad(QStringLiteral("http://second.example/"), QStringLiteral("Second"));
-
-    frminternetshortcut *favorites = frminternetshortcut::existing();
-    QVERIFY(favorites);
-    QCOMPARE(favorites->Text1->text(), QStringLiteral("http://second.example/"));
-    QCOMPARE(favorites->RichTextBox1->Text(), QStringLiteral("http://second.example/"));
-    QCOMPARE(favorites->Text2->text(), QStringLiteral("Second"));
-
-    // A title change alone in the first window changes the description only.
-    BrowserFixture::fakeOf(first)->emitTitle(QStringLiteral("First, renamed"));
-    QCOMPARE(favorites->Text2->text(), QStringLiteral("First, renamed"));
-    QCOMPARE(favorites->Text1->text(), QStringLiteral("http://second.example/"));
-    QCOMPARE(first->windowTitle(), QStringLiteral("First"));
+    QCOMPARE(addresses, QList<QVariantList>{{QStringLiteral("www.example.com")}});
+    QCOMPARE(titles.count(), 1);
+    QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore.size());
 }
 
 QTEST_MAIN(TestPageFeedback)

@@ -4,26 +4,28 @@
 
 #include <QMainWindow>
 
+class CommonDialog;
 class QMdiArea;
 
 // The main window as the menu commands see it: an MDI area whose current child is the
-// active form and which takes new child windows, a file dialog and the two hidden page
-// address boxes.
+// active window and which takes new child windows, and a file dialog.
 class HostStandIn : public QMainWindow, public CommandHost
 {
 public:
     HostStandIn();
 
-    QWidget *ActiveForm() const override;
-    CommonDialog *CMDialog1() const override { return m_dialog; }
-    RichTextBox *RichTextBox10() const override { return m_box10; }
-    RichTextBox *RichTextBox5() const override { return m_box5; }
+    frmBrowser *activeBrowser() const override;
+    QWidget *messageParent() const override { return ActiveForm(); }
     QMdiSubWindow *addChildWindow(QWidget *form) override;
+    QString askForFile(const QString &filter) override;
+
+    // The current child window, or nullptr.
+    QWidget *ActiveForm() const;
 
     QMdiArea *mdiArea;
+    // The filter of the last file the commands asked for.
+    QString askedFilter;
 
 private:
     CommonDialog *m_dialog;
-    RichTextBox *m_box10;
-    RichTextBox *m_box5;
 };

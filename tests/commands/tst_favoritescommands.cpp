@@ -189,16 +189,13 @@ void TestFavoritesCommands::cancelledDialogs()
     QFETCH(QString, filter);
     QFETCH(QStringList, shownFilters);
     frmBrowser *window = openBrowserWindow();
-    window->RichTextBox3->setText(QStringLiteral("left over"));
-    m_host->CMDialog1()->setFileName(QStringLiteral("/left/over.url"));
 
     FileDialogAnswerer *answer = nullptr;
     QVERIFY(launch(Launchers[launcher], QString(), &answer));
 
     QCOMPARE(answer->nameFilters, shownFilters);
     QCOMPARE(answer->selectedNameFilter, shownFilters.constFirst());
-    QCOMPARE(m_host->CMDialog1()->Filter(), filter);
-    QCOMPARE(m_host->CMDialog1()->FileName(), QString());
+    QCOMPARE(m_host->askedFilter, filter);
     verifyNothingLaunched(window);
     QVERIFY(!QFile::exists(m_fixture->drives.hostPath(ShortcutCopy)));
 }
@@ -238,10 +235,6 @@ void TestFavoritesCommands::savedFavoriteLaunches()
 
     verifyLaunched(window, address);
     QCOMPARE(QGuiApplication::clipboard()->text(), address);
-    if (!shortcut) {
-        QCOMPARE(window->Combo3->currentText(), address);
-        QCOMPARE(window->RichTextBox3->Text(), address);
-    }
 }
 
 void TestFavoritesCommands::favoritesFileText_data()
@@ -412,7 +405,6 @@ void TestFavoritesCommands::localPageWithBlanks()
     frmBrowser *window = openBrowserWindow();
     QVERIFY(launch(Launchers[2], page));
     verifyLaunched(window, page);
-    QCOMPARE(m_host->CMDialog1()->FileName(), page);
     QCOMPARE(QGuiApplication::clipboard()->text(), ClipboardBefore);
 }
 
@@ -427,8 +419,8 @@ void TestFavoritesCommands::withoutABrowserWindow_data()
     }
 }
 
-// The dialog is still shown and the shortcut copy still made; the help window, which has
-// a RichTextBox1 too, is left as it was, and no window is sent anywhere.
+// The dialog is still shown and the shortcut copy still made; the help window is left as
+// it was, and no window is sent anywhere.
 void TestFavoritesCommands::withoutABrowserWindow()
 {
     QFETCH(int, launcher);
@@ -458,8 +450,6 @@ void TestFavoritesCommands::withoutABrowserWindow()
     }
     if (behind) {
         verifyNothingLaunched(behind);
-        QCOMPARE(behind->RichTextBox1->Text(), QString());
-        QCOMPARE(behind->RichTextBox3->Text(), QString());
     }
 }
 

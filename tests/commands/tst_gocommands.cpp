@@ -149,8 +149,7 @@ void TestGoCommands::commandOnActiveWindow_data()
 }
 
 // Each command's calls on the active window's browser and what it leaves of its address
-// box, busy timer and caption. Home and Search read through the main window's boxes and
-// leave the browser window's own boxes alone.
+// box, busy timer and caption.
 void TestGoCommands::commandOnActiveWindow()
 {
     QFETCH(QString, command);
@@ -174,10 +173,6 @@ void TestGoCommands::commandOnActiveWindow()
     QCOMPARE(window->cboAddress->currentText(), addressBox);
     QCOMPARE(window->timTimer->isActive(), timerOn);
     QCOMPARE(window->windowTitle(), caption);
-    QCOMPARE(m_host->RichTextBox10()->Text(), command == "mnugohome" ? HomeAddress : QString());
-    QCOMPARE(m_host->RichTextBox5()->Text(), command == "mnugosearch" ? SearchAddress : QString());
-    QCOMPARE(window->RichTextBox10->Text(), HomeAddress); // as its load left it
-    QCOMPARE(window->RichTextBox5->Text(), QString());
 }
 
 // An address saved between two uses takes effect at the second; a removed file sends the
@@ -194,7 +189,6 @@ void TestGoCommands::pageFileIsReadAtEveryUse()
     QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(),
              (QStringList{SearchAddress, "www.other.example", ""}));
     QCOMPARE(window->cboAddress->currentText(), QString());
-    QCOMPARE(m_host->RichTextBox5()->Text(), QString());
 }
 
 void TestGoCommands::actsOnTheActiveWindowOnly()
@@ -220,8 +214,8 @@ void TestGoCommands::withoutABrowserWindow_data()
     QTest::newRow("another child window active") << true;
 }
 
-// No browser window is touched and nothing is shown; Home and Search still load their file
-// into the main window's box, and Print still posts Ctrl+P to whatever has the focus.
+// No browser window is touched and nothing is shown; Print still posts Ctrl+P to whatever
+// has the focus.
 void TestGoCommands::withoutABrowserWindow()
 {
     QFETCH(bool, helpWindowActive);
@@ -243,8 +237,6 @@ void TestGoCommands::withoutABrowserWindow()
 
     runAll();
 
-    QCOMPARE(m_host->RichTextBox10()->Text(), HomeAddress);
-    QCOMPARE(m_host->RichTextBox5()->Text(), SearchAddress);
     QTRY_COMPARE(ctrlP.count, 1);
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
     if (behind) {

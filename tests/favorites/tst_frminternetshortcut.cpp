@@ -3,7 +3,6 @@
 #include "killedwrite.h"
 #include "readonlyfolder.h"
 
-#include "components/filenameholder.h"
 #include "components/richtextbox.h"
 #include "favorites/frminternetshortcut.h"
 #include "favorites/internetshortcut.h"
@@ -134,7 +133,6 @@ private slots:
              "Label2",
              QStringLiteral("Save As or Enter Description Below"),
              {120, 840, 5055, 255}},
-            {window->RichTextBox1, "RichTextBox1", QString(), {120, 1080, 9735, 375}},
             {window->Text2, "Text2", QString(), {120, 1200, 9735, 285}},
             {window->Command2, "Command2", QStringLiteral("Cancel and Close"), {120, 1680, 2175, 495}},
             {window->Command1,
@@ -168,9 +166,6 @@ private slots:
                 QCOMPARE(field->font().pointSizeF(), 8.25);
             }
         }
-        QVERIFY(!window->RichTextBox1->isVisible());
-        QCOMPARE(window->RichTextBox1->Text(), QString());
-        QCOMPARE(window->CommonDialog1->objectName(), QStringLiteral("CommonDialog1"));
 
         const QRect screen = window->screen()->geometry();
         // Centred on the screen, as far as the frame's size was known when it loaded.
@@ -233,8 +228,6 @@ private slots:
         // Nothing else, no temporary file left.
         QCOMPARE(FavoritesFolders::entries(m_folders->favorites()), QStringList {description + ".url"});
         QCOMPARE(FavoritesFolders::entries(m_folders->install()), QStringList {description + ".favorites"});
-        QCOMPARE(window->CommonDialog1->FileName(),
-                 "C:\\program files\\zarneth\\Pellisto\\" + description + ".favorites");
         // A saved favorite closes the window.
         QVERIFY(!window->isVisible());
         QVERIFY(!frminternetshortcut::existing());
@@ -538,7 +531,6 @@ private slots:
         QVERIFY(fresh);
         QCOMPARE(fresh->Text1->text(), QString());
         QCOMPARE(fresh->Text2->text(), QString());
-        QCOMPARE(fresh->RichTextBox1->Text(), QString());
 
         // So does the window's close box.
         fresh->close();
@@ -553,7 +545,6 @@ private slots:
         QVERIFY(window);
         QVERIFY(!window->isVisible());
         window->followPageAddress(QStringLiteral("http://www.example.org/page"));
-        QCOMPARE(window->RichTextBox1->Text(), QStringLiteral("http://www.example.org/page"));
 
         QCOMPARE(shownWindow(), window);
         QCOMPARE(window->Text1->text(), QStringLiteral("http://www.example.org/page"));
@@ -573,7 +564,6 @@ private slots:
         QCOMPARE(shownWindow(), window);
         window->followPageAddress(QStringLiteral("http://three.example/"));
         QCOMPARE(window->Text1->text(), QStringLiteral("http://three.example/"));
-        QCOMPARE(window->RichTextBox1->Text(), QStringLiteral("http://three.example/"));
         QCOMPARE(window->Text2->text(), QStringLiteral("One again"));
     }
 

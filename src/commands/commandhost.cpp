@@ -1,5 +1,0 @@
-#include "commandhost.h"
-
-#include "browser/frmbrowser.h"
-
-frmBrowser *CommandHost::activeBrowser() const { return qobject_cast<frmBrowser *>(ActiveForm()); }
