@@ -56,8 +56,8 @@ PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
                                QKeySequence());
     connect(preview, &QAction::triggered, this, [this] {
         if (frmBrowser *window = m_host.activeBrowser()) {
-            if (window->brwWebBrowser)
-                window->brwWebBrowser->printPreview();
+            if (window->browser())
+                window->browser()->printPreview();
         }
     });
     m_textSize = m_menu->addMenu(QStringLiteral("&Text Size"));
@@ -90,8 +90,8 @@ void PageMenu::chooseTextSize(int level)
         return;
     }
     if (frmBrowser *window = m_host.activeBrowser()) {
-        if (window->brwWebBrowser)
-            window->brwWebBrowser->applyTextSize();
+        if (window->browser())
+            window->browser()->applyTextSize();
     }
 }
 

@@ -58,6 +58,6 @@ void ReadAloudMenu::follow()
 void ReadAloudMenu::offerOnSelection(QMdiSubWindow *window)
 {
     auto *browser = window ? qobject_cast<frmBrowser *>(window->widget()) : nullptr;
-    if (browser && browser->brwWebBrowser)
-        browser->brwWebBrowser->setSelectionMenuActions({m_read});
+    if (browser && browser->browser())
+        browser->browser()->setSelectionMenuActions({m_read});
 }

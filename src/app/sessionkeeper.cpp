@@ -66,7 +66,7 @@ void SessionKeeper::follow(QMdiSubWindow *subWindow)
             emit browserWindowClosed(*closed);
         saveSoon();
     });
-    if (WebBrowser *component = browser->brwWebBrowser) {
+    if (WebBrowser *component = browser->browser()) {
         auto pageChanged = [this, subWindow] {
             auto found = m_windows.find(subWindow);
             if (found != m_windows.end())
@@ -161,7 +161,7 @@ void SessionKeeper::setHeld(bool held)
 
 void SessionKeeper::refreshHistory(Tracked &tracked)
 {
-    WebBrowser *component = tracked.browser ? tracked.browser->brwWebBrowser : nullptr;
+    WebBrowser *component = tracked.browser ? tracked.browser->browser() : nullptr;
     if (!component)
         return;
     // The notice of an ended page is no history to bring back.
@@ -177,14 +177,13 @@ SessionFile::Window SessionKeeper::windowState(QMdiSubWindow *subWindow, Tracked
 {
     SessionFile::Window state;
     frmBrowser *browser = tracked.browser;
-    state.addressText = browser->cboAddress->currentText();
-    for (int i = 0; i < browser->cboAddress->count(); ++i)
-        state.addressList.append(browser->cboAddress->itemText(i));
+    state.addressText = browser->addressText();
+    state.addressList = browser->addressList();
     state.maximized = subWindow->isMaximized();
     state.minimized = subWindow->isMinimized();
     state.normalGeometry = !state.maximized && !state.minimized && !subWindow->isHidden() ? subWindow->geometry()
                                                                                          : tracked.normalGeometry;
-    if (WebBrowser *component = browser->brwWebBrowser) {
+    if (WebBrowser *component = browser->browser()) {
         state.zoom = component->zoomFactor();
         state.pageCrashed = component->pageEnded();
         state.address = component->LocationURL();

@@ -26,9 +26,9 @@ struct Opened
 void load(const Opened &opened)
 {
     frmBrowser *window = opened.window;
-    if (!window || !window->brwWebBrowser)
+    if (!window || !window->browser())
         return;
-    WebBrowser *component = window->brwWebBrowser;
+    WebBrowser *component = window->browser();
     if (opened.state.pageCrashed) {
         // A page that ended its renderer may do it again: it waits for Refresh.
         component->holdAddress(opened.state.address);
@@ -36,9 +36,9 @@ void load(const Opened &opened)
         return;
     }
     // The caption follows the load as after any navigation.
-    window->timTimer->start();
+    window->startBusyTimer();
     if (!component->restoreHistory(opened.state.history) && !component->Navigate(opened.state.address))
-        window->timTimer->stop();
+        window->stopBusyTimer();
 }
 
 void place(QMdiSubWindow *subWindow, const SessionFile::Window &state)
@@ -69,10 +69,9 @@ frmBrowser *openWindow(frmMain &frame, const SessionFile::Window &state)
     frmBrowser *window = frame.newPageWindow();
     if (!window)
         return nullptr;
-    window->cboAddress->addItems(state.addressList);
-    window->cboAddress->setEditText(state.pageCrashed ? state.address : state.addressText);
-    if (window->brwWebBrowser)
-        window->brwWebBrowser->restoreZoom(state.zoom);
+    window->restoreAddressBox(state.addressList, state.pageCrashed ? state.address : state.addressText);
+    if (window->browser())
+        window->browser()->restoreZoom(state.zoom);
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget()))
         place(subWindow, state);
     return window;
@@ -182,8 +181,8 @@ int open(frmMain &frame, const SessionFile::Session &session, std::function<void
         done();
     };
     QObject::connect(wait, &QTimer::timeout, wait, openOthers);
-    if (active->brwWebBrowser && !session.windows.at(activeIndex).pageCrashed) {
-        QObject::connect(active->brwWebBrowser, &WebBrowser::DownloadComplete, wait, openOthers);
+    if (active->browser() && !session.windows.at(activeIndex).pageCrashed) {
+        QObject::connect(active->browser(), &WebBrowser::DownloadComplete, wait, openOthers);
         wait->start(OthersWaitMs);
     } else {
         wait->start(0);

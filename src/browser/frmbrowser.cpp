@@ -291,6 +291,28 @@ void frmBrowser::alignBoxes()
     }
 }
 
+QString frmBrowser::addressText() const { return cboAddress->currentText(); }
+
+QStringList frmBrowser::addressList() const
+{
+    QStringList list;
+    for (int i = 0; i < cboAddress->count(); ++i)
+        list.append(cboAddress->itemText(i));
+    return list;
+}
+
+void frmBrowser::restoreAddressBox(const QStringList &list, const QString &text)
+{
+    cboAddress->addItems(list);
+    cboAddress->setEditText(text);
+}
+
+void frmBrowser::startBusyTimer() { timTimer->start(); }
+
+void frmBrowser::stopBusyTimer() { timTimer->stop(); }
+
+QString frmBrowser::statusText() const { return Label6->text(); }
+
 void frmBrowser::openFindBar() { m_findBar->open(); }
 
 void frmBrowser::findNext() { m_findBar->findNext(); }
@@ -554,7 +576,7 @@ void frmBrowser::brwWebBrowser_NewWindow2(WebBrowser *&ppDisp)
         return;
     // The page loads as after any navigation request: the new window shows the busy
     // caption until it has loaded.
-    window->timTimer->start();
+    window->startBusyTimer();
     ppDisp = window->brwWebBrowser;
 }
 

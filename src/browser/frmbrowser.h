@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <QStringList>
 #include <QWidget>
 
 class BrowserToolBar;
@@ -84,21 +85,29 @@ public:
     void findNext();
     void findPrevious();
     FindBar *findBar() const { return m_findBar; }
+
+    // The window's web browser; nullptr when the web engine could not be loaded.
+    WebBrowser *browser() const { return brwWebBrowser; }
+    // The address box's text, and its list of addresses (the latest page first).
+    QString addressText() const;
+    QStringList addressList() const;
+    // Puts back a kept address box: the list, then the text in the box.
+    void restoreAddressBox(const QStringList &list, const QString &text);
+    // The busy timer: while it runs, the caption says the window is busy until the browser
+    // is idle, then shows the page's name.
+    void startBusyTimer();
+    void stopBusyTimer();
+    // The status line's text, as the user sees it.
+    QString statusText() const;
     // Beside the address box's label: whether the page came over a secure connection.
     SecurityIndicator *securityIndicator() const { return m_security; }
 
-    // The window's controls; each carries its name as objectName. All are owned by the
+    // Controls that tests still reach directly; the window's own code and other windows go
+    // through the methods above. Each carries its name as objectName and is owned by the
     // window. brwWebBrowser is null when the web engine could not be loaded.
-    BrowserToolBar *tbToolBar = nullptr;
-    QFrame *picAddress = nullptr;
-    QLabel *lblAddress = nullptr;
     QComboBox *cboAddress = nullptr;
     WebBrowser *brwWebBrowser = nullptr;
-    QFrame *Picture1 = nullptr;
-    QLabel *Label6 = nullptr;
-    QProgressBar *ProgressBar1 = nullptr;
     QTimer *timTimer = nullptr;
-    ImageList *imlIcons = nullptr;
 
 signals:
     // The page's title changed.
@@ -120,6 +129,15 @@ private:
     void connectBrowser();
     void alignBoxes();
     void setCaption(const QString &caption);
+
+    // The controls; each carries its name as objectName (tests find them by it).
+    BrowserToolBar *tbToolBar = nullptr;
+    QFrame *picAddress = nullptr;
+    QLabel *lblAddress = nullptr;
+    QFrame *Picture1 = nullptr;
+    QLabel *Label6 = nullptr;
+    QProgressBar *ProgressBar1 = nullptr;
+    ImageList *imlIcons = nullptr;
 
     MainFrame *m_frame;
     // Shown above the status strip when a download has ended.

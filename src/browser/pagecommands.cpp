@@ -12,10 +12,7 @@ namespace {
 constexpr int PrintCommand = 6;
 constexpr int DontPromptUser = 2;
 
-WebBrowser *browserOf(const frmBrowser *window)
-{
-    return window ? window->brwWebBrowser : nullptr;
-}
+WebBrowser *browserOf(const frmBrowser *window) { return window ? window->browser() : nullptr; }
 } // namespace
 
 void goBack(frmBrowser *window)
@@ -40,7 +37,7 @@ void stop(frmBrowser *window)
 {
     if (!window)
         return;
-    window->timTimer->stop();
+    window->stopBusyTimer();
     if (WebBrowser *browser = browserOf(window)) {
         browser->Stop();
         window->setWindowTitle(browser->LocationName());

@@ -42,12 +42,12 @@ ReadAloudVoiceWindow *ReadAloudCommands::voiceWindow() const { return m_voiceWin
 void ReadAloudCommands::readAloud()
 {
     frmBrowser *window = m_host.activeBrowser();
-    if (!window || !window->brwWebBrowser)
+    if (!window || !window->browser())
         return;
     if (m_window && m_window != window)
         showStatus({});
     m_window = window;
-    if (!m_reader->read(window->brwWebBrowser))
+    if (!m_reader->read(window->browser()))
         showStatus(QStringLiteral("Reading aloud: the page has no text to read"));
 }
 
@@ -91,7 +91,7 @@ void ReadAloudCommands::showStatus(const QString &text)
     if (!m_window)
         return;
     // An ended reading clears only its own words: a new page may have its say there already.
-    if (text.isEmpty() && m_window->Label6->text() != m_lastStatus)
+    if (text.isEmpty() && m_window->statusText() != m_lastStatus)
         return;
     m_lastStatus = text;
     m_window->brwWebBrowser_StatusTextChange(text);

@@ -193,8 +193,6 @@ void RichTextBox::Move(double left, double top, double width, double height)
     setGeometry(Twips::toPixels(left, top, width, height));
 }
 
-bool RichTextBox::isUserEditable() const { return d->userEditable; }
-
 void RichTextBox::setUserEditable(bool editable)
 {
     d->userEditable = editable;

@@ -5,10 +5,10 @@
 
 #include <memory>
 
-// One rich text document with its plain text (line breaks CR LF) and a selection.
-// Most instances stay hidden and only load and save page address, favorites and
-// shortcut files. Paths may be Windows paths (drive-mapped) or host paths. Once shown,
-// the box displays its document formatted, read-only unless made editable.
+// One rich text document with its plain text (line breaks CR LF) and a selection: the help
+// window's text and the preferences window's page address fields. Paths may be Windows
+// paths (drive-mapped) or host paths. Once shown, the box displays its document formatted,
+// read-only unless made editable.
 class RichTextBox : public QWidget
 {
     Q_OBJECT
@@ -49,7 +49,6 @@ public:
     void Move(double left, double top, double width, double height);
 
     // Whether the user may type into the shown box; what they type becomes the document.
-    bool isUserEditable() const;
     void setUserEditable(bool editable);
 
 protected:

@@ -297,7 +297,7 @@ void TestAccessibility::addressBoxIsLabelled()
 
     const auto labels = box->relations(QAccessible::Label);
     QCOMPARE(labels.size(), 1);
-    QCOMPARE(labels.first().first->object(), browser->lblAddress);
+    QCOMPARE(labels.first().first->object(), browser->findChild<QLabel *>(QStringLiteral("lblAddress")));
 
     browser->cboAddress->setEditText(QStringLiteral("http://example.org/"));
     QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Internet Address"));
@@ -311,7 +311,8 @@ void TestAccessibility::progressBarReportsValueAndRange()
     QVERIFY(browser);
     auto *fake = qobject_cast<FakeWebBrowser *>(browser->brwWebBrowser);
     QVERIFY(fake);
-    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(browser->ProgressBar1);
+    QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(
+        browser->findChild<QProgressBar *>(QStringLiteral("ProgressBar1")));
     QVERIFY(iface);
     QCOMPARE(iface->role(), QAccessible::ProgressBar);
     QAccessibleValueInterface *value = iface->valueInterface();
@@ -345,7 +346,8 @@ void TestAccessibility::changingTextsAreRead()
     const QString busyCaption = QStringLiteral(
         "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 
-    QAccessibleInterface *statusLine = QAccessible::queryAccessibleInterface(browser->Label6);
+    QAccessibleInterface *statusLine = QAccessible::queryAccessibleInterface(
+        browser->findChild<QLabel *>(QStringLiteral("Label6")));
     QVERIFY(statusLine);
     fake->emitStatusText(QStringLiteral("Opening page http://example.org/..."));
     QCOMPARE(statusLine->text(QAccessible::Name), QStringLiteral("Opening page http://example.org/..."));

@@ -485,9 +485,11 @@ void TestFrmMain::addToFavoritesShowsTheOneWindow()
     QCOMPARE(loaded->Text2->text(), QStringLiteral("Second page"));
 
     item("mnufileaddtofavorites")->trigger();
-    QAction *button = first->tbToolBar->button(QStringLiteral("Favorites"));
+    auto *toolBar = first->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"));
+    QVERIFY(toolBar);
+    QAction *button = toolBar->button(QStringLiteral("Favorites"));
     QVERIFY(button);
-    QTest::mouseClick(first->tbToolBar->widgetForAction(button), Qt::LeftButton);
+    QTest::mouseClick(toolBar->widgetForAction(button), Qt::LeftButton);
     QCOMPARE(frminternetshortcut::existing(), loaded);
     QCOMPARE(loaded->Text1->text(), QStringLiteral("http://second.example/"));
     QCOMPARE(loaded->Text2->text(), QStringLiteral("Second page"));

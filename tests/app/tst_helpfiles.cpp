@@ -85,12 +85,13 @@ void TestHelpFiles::initTestCase()
     QVERIFY(browser);
     for (const char *key : {"Back", "Forward", "Stop", "Refresh", "Home", "Print", "Search", "StartPage",
                             "Favorites", "Question"}) {
-        QAction *button = browser->tbToolBar->button(QString::fromLatin1(key));
+        QAction *button = browser->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))
+                              ->button(QString::fromLatin1(key));
         QVERIFY2(button, key);
         m_captions << readable(button->text()) << button->toolTip();
     }
-    QVERIFY(!browser->lblAddress->text().isEmpty());
-    m_captions << browser->lblAddress->text();
+    QVERIFY(!browser->findChild<QLabel *>(QStringLiteral("lblAddress"))->text().isEmpty());
+    m_captions << browser->findChild<QLabel *>(QStringLiteral("lblAddress"))->text();
     for (QWidget *window : {static_cast<QWidget *>(Frmpreferences::instance()),
                             static_cast<QWidget *>(frminternetshortcut::instance())}) {
         for (QLabel *label : window->findChildren<QLabel *>())

@@ -100,7 +100,8 @@ void TestBrowserEngine::slowPageShowsTheBusyCaptionWhileLoading()
     connect(m_window->brwWebBrowser, &WebBrowser::ProgressChange, m_window.get(),
             [this, &barShownWhileLoading](qint32 progress, qint32 progressMax) {
                 if (progress > 0 && progress < progressMax)
-                    barShownWhileLoading.append(m_window->ProgressBar1->isVisible());
+                    barShownWhileLoading.append(
+                        m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible());
             });
     const QString address = m_server.url("/slow").toString();
     typeAndEnter(address);
@@ -111,12 +112,12 @@ void TestBrowserEngine::slowPageShowsTheBusyCaptionWhileLoading()
 
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Slow Page"));
-    QVERIFY(!m_window->ProgressBar1->isVisible());
+    QVERIFY(!m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible());
     QVERIFY(!barShownWhileLoading.isEmpty());
     QVERIFY(!barShownWhileLoading.contains(false));
     QCOMPARE(m_window->cboAddress->itemText(0), address);
     QCOMPARE(m_window->cboAddress->currentText(), address);
-    QCOMPARE(m_window->Label6->text(), QStringLiteral("Done"));
+    QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("Done"));
 }
 
 // A redirect ends at another address: that one, not the one typed, goes to the top.
@@ -185,7 +186,7 @@ void TestBrowserEngine::failedLoadGoesIntoTheHistory()
     QVERIFY(!m_window->brwWebBrowser->Busy());
     QCOMPARE(m_window->windowTitle(), m_window->brwWebBrowser->LocationName());
     QVERIFY(m_window->windowTitle() != QLatin1String("Page A"));
-    QVERIFY(!m_window->ProgressBar1->isVisible());
+    QVERIFY(!m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible());
 }
 
 // Killing the page's process leaves a page that says so, under the same address; the

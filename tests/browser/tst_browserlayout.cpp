@@ -26,8 +26,9 @@ QRect twipsRect(double left, double top, double width, double height)
 // strip, ScaleWidth - 65 twips wide.
 QRect expectedBrowser(const frmBrowser &window)
 {
-    const int top = window.picAddress->geometry().bottom() + 1;
-    return QRect(0, top, Twips::toPixelsX(Twips::fromPixelsX(window.width()) - 65), window.Picture1->y() - top);
+    const int top = window.findChild<QFrame *>(QStringLiteral("picAddress"))->geometry().bottom() + 1;
+    return QRect(0, top, Twips::toPixelsX(Twips::fromPixelsX(window.width()) - 65),
+                 window.findChild<QFrame *>(QStringLiteral("Picture1"))->y() - top);
 }
 } // namespace
 
@@ -91,27 +92,36 @@ void TestBrowserLayout::layoutAtTheRestoredSize()
     const int w = window.width();
     const int h = window.height();
 
-    QCOMPARE(window.tbToolBar->geometry(), QRect(0, 0, w, Twips::toPixelsY(1170)));
-    QCOMPARE(window.picAddress->geometry(), QRect(0, Twips::toPixelsY(1170), w, Twips::toPixelsY(1155)));
-    QCOMPARE(window.picAddress->frameShape(), QFrame::NoFrame);
-    QCOMPARE(window.lblAddress->geometry(), twipsRect(45, 60, 2475, 255));
-    QCOMPARE(window.lblAddress->text(), QStringLiteral("Internet Address:"));
-    QCOMPARE(window.lblAddress->font().family(), QStringLiteral(".VnTime"));
-    QCOMPARE(window.lblAddress->font().pointSizeF(), 9.75);
+    QCOMPARE(window.findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->geometry(),
+             QRect(0, 0, w, Twips::toPixelsY(1170)));
+    QCOMPARE(window.findChild<QFrame *>(QStringLiteral("picAddress"))->geometry(),
+             QRect(0, Twips::toPixelsY(1170), w, Twips::toPixelsY(1155)));
+    QCOMPARE(window.findChild<QFrame *>(QStringLiteral("picAddress"))->frameShape(), QFrame::NoFrame);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAddress"))->geometry(),
+             twipsRect(45, 60, 2475, 255));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAddress"))->text(),
+             QStringLiteral("Internet Address:"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAddress"))->font().family(),
+             QStringLiteral(".VnTime"));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAddress"))->font().pointSizeF(), 9.75);
     QCOMPARE(window.cboAddress->y(), Twips::toPixelsY(360));
     QCOMPARE(window.cboAddress->height(), Twips::toPixelsY(315));
     QCOMPARE(window.brwWebBrowser->geometry(), expectedBrowser(window));
 
     const int strip = Twips::toPixelsY(255);
-    QCOMPARE(window.Picture1->geometry(), QRect(0, h - strip, w, strip));
-    const QPoint inside(window.Picture1->frameWidth(), window.Picture1->frameWidth());
-    QCOMPARE(window.Label6->geometry(), twipsRect(0, 0, 6495, 255).translated(inside));
-    QCOMPARE(window.Label6->text(), QString());
-    QCOMPARE(window.ProgressBar1->geometry(), twipsRect(6600, 0, 5295, 300).translated(inside));
-    QVERIFY(window.ProgressBar1->isVisible());
-    QCOMPARE(window.ProgressBar1->minimum(), 0);
-    QCOMPARE(window.ProgressBar1->maximum(), 100);
-    QCOMPARE(window.ProgressBar1->value(), 0);
+    QCOMPARE(window.findChild<QFrame *>(QStringLiteral("Picture1"))->geometry(),
+             QRect(0, h - strip, w, strip));
+    const QPoint inside(window.findChild<QFrame *>(QStringLiteral("Picture1"))->frameWidth(),
+                        window.findChild<QFrame *>(QStringLiteral("Picture1"))->frameWidth());
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->geometry(),
+             twipsRect(0, 0, 6495, 255).translated(inside));
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->text(), QString());
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->geometry(),
+             twipsRect(6600, 0, 5295, 300).translated(inside));
+    QVERIFY(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible());
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->minimum(), 0);
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum(), 100);
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), 0);
     QVERIFY(!window.timTimer->isActive());
     QCOMPARE(window.cboAddress->count(), 0);
     QCOMPARE(window.cboAddress->currentText(), QString());
@@ -127,11 +137,13 @@ void TestBrowserLayout::layoutAtTheRestoredSize()
     // The status strip's children stay put when the window narrows; the bar may lie
     // beyond the strip's edge.
     window.resize(200, 400);
-    QCOMPARE(window.Picture1->width(), 200);
-    QCOMPARE(window.Label6->geometry(), twipsRect(0, 0, 6495, 255).translated(inside));
-    QCOMPARE(window.ProgressBar1->geometry(), twipsRect(6600, 0, 5295, 300).translated(inside));
-    QCOMPARE(window.tbToolBar->width(), 200);
-    QCOMPARE(window.picAddress->width(), 200);
+    QCOMPARE(window.findChild<QFrame *>(QStringLiteral("Picture1"))->width(), 200);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->geometry(),
+             twipsRect(0, 0, 6495, 255).translated(inside));
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->geometry(),
+             twipsRect(6600, 0, 5295, 300).translated(inside));
+    QCOMPARE(window.findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->width(), 200);
+    QCOMPARE(window.findChild<QFrame *>(QStringLiteral("picAddress"))->width(), 200);
 }
 
 void TestBrowserLayout::resizeFollowsTheWindow_data()
@@ -200,7 +212,8 @@ void TestBrowserLayout::tinySizesKeepTheLastSize()
         QCOMPARE(window.brwWebBrowser->height(), browser.height());
     else
         QVERIFY(window.brwWebBrowser->height() != browser.height());
-    QCOMPARE(window.brwWebBrowser->pos(), QPoint(0, window.picAddress->geometry().bottom() + 1));
+    QCOMPARE(window.brwWebBrowser->pos(),
+             QPoint(0, window.findChild<QFrame *>(QStringLiteral("picAddress"))->geometry().bottom() + 1));
 
     // And back: a later size that can be taken is taken.
     window.resize(500, 400);
@@ -233,7 +246,8 @@ void TestBrowserLayout::browserLiesBetweenTheRows()
         QMdiSubWindow *sub = area.subWindowList().value(0);
         sub->showNormal();
         // One pixel of page is left between the rows.
-        const int rows = windows[0]->picAddress->geometry().bottom() + 1 + windows[0]->Picture1->height();
+        const int rows = windows[0]->findChild<QFrame *>(QStringLiteral("picAddress"))->geometry().bottom()
+                         + 1 + windows[0]->findChild<QFrame *>(QStringLiteral("Picture1"))->height();
         sub->resize(sub->size() - windows[0]->size() + QSize(120, rows + 1));
         QCOMPARE(windows[0]->brwWebBrowser->height(), 1);
     } else if (arrangement == QLatin1String("tiled")) {
@@ -245,11 +259,14 @@ void TestBrowserLayout::browserLiesBetweenTheRows()
     for (frmBrowser *window : std::as_const(windows)) {
         const QRect browser = window->brwWebBrowser->geometry();
         QCOMPARE(browser, expectedBrowser(*window));
-        QVERIFY(!browser.intersects(window->picAddress->geometry()));
-        QVERIFY(!browser.intersects(window->Picture1->geometry()));
-        QVERIFY(!browser.intersects(window->tbToolBar->geometry()));
-        QCOMPARE(browser.top(), window->picAddress->geometry().bottom() + 1);
-        QCOMPARE(browser.bottom() + 1, window->Picture1->geometry().top());
+        QVERIFY(!browser.intersects(window->findChild<QFrame *>(QStringLiteral("picAddress"))->geometry()));
+        QVERIFY(!browser.intersects(window->findChild<QFrame *>(QStringLiteral("Picture1"))->geometry()));
+        QVERIFY(!browser.intersects(
+            window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->geometry()));
+        QCOMPARE(browser.top(),
+                 window->findChild<QFrame *>(QStringLiteral("picAddress"))->geometry().bottom() + 1);
+        QCOMPARE(browser.bottom() + 1,
+                 window->findChild<QFrame *>(QStringLiteral("Picture1"))->geometry().top());
     }
     if (arrangement == QLatin1String("tiled")) {
         // Tiling gave the windows sizes of their own.

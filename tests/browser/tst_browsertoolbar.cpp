@@ -114,14 +114,18 @@ void TestBrowserToolBar::cleanup()
 
 void TestBrowserToolBar::click(frmBrowser *window, const QString &key)
 {
-    QAction *button = window->tbToolBar->button(key);
+    QAction *button = window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->button(key);
     QVERIFY2(button, qPrintable(key));
-    QTest::mouseClick(window->tbToolBar->widgetForAction(button), Qt::LeftButton);
+    QTest::mouseClick(
+        window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->widgetForAction(button),
+        Qt::LeftButton);
 }
 
 void TestBrowserToolBar::pressWithKeyboard(frmBrowser *window, const QString &key)
 {
-    QToolButton *target = window->tbToolBar->widgetForAction(window->tbToolBar->button(key));
+    QToolButton *target =
+        window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))
+            ->widgetForAction(window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->button(key));
     QVERIFY2(target, qPrintable(key));
     window->cboAddress->setFocus(Qt::OtherFocusReason);
     QTRY_VERIFY(window->cboAddress->hasFocus());
@@ -402,7 +406,10 @@ void TestBrowserToolBar::addressBoxInOneStep()
     if (from == QLatin1String("page"))
         m_fake->SetFocus();
     else
-        m_window->tbToolBar->widgetForAction(m_window->tbToolBar->button(from))->setFocus(Qt::TabFocusReason);
+        m_window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))
+            ->widgetForAction(
+                m_window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->button(from))
+            ->setFocus(Qt::TabFocusReason);
     QWidget *start = QApplication::focusWidget();
     QVERIFY(start);
     QVERIFY(start != m_window->cboAddress);

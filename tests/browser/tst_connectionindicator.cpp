@@ -177,7 +177,7 @@ void TestConnectionIndicator::trustedCertificateShowsTheLock()
     QVERIFY(clickForDetails().contains(QLatin1String("Connection to 127.0.0.1 is secure")));
     // On the label's row: the address box stays where it was.
     QVERIFY(indicator()->geometry().bottom() < m_window->cboAddress->y());
-    QVERIFY(indicator()->x() > m_window->lblAddress->x());
+    QVERIFY(indicator()->x() > m_window->findChild<QLabel *>(QStringLiteral("lblAddress"))->x());
 }
 
 // The user's "go on" to a certificate the system does not trust leaves a page that is not

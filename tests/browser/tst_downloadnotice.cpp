@@ -97,7 +97,7 @@ void TestDownloadNotice::noticeOfAnEndedDownload()
     QVERIFY(notice);
     QVERIFY(notice->isHidden());
     const QRect pageBefore = m_window->brwWebBrowser->geometry();
-    QCOMPARE(pageBefore.bottom() + 1, m_window->Picture1->y());
+    QCOMPARE(pageBefore.bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
 
     emit BrowserFixture::fakeOf(m_window)->DownloadEnded(outcome, QStringLiteral("/home/ann/Downloads/timetable.zip"),
                                                         message);
@@ -106,7 +106,7 @@ void TestDownloadNotice::noticeOfAnEndedDownload()
     QCOMPARE(notice->findChild<QPushButton *>(QStringLiteral("downloadOpen"))->isVisible(), buttons);
     QCOMPARE(notice->findChild<QPushButton *>(QStringLiteral("downloadShowInFolder"))->isVisible(), buttons);
     // Between the page and the status strip, as wide as the window; the page ends above it.
-    QCOMPARE(notice->geometry().bottom() + 1, m_window->Picture1->y());
+    QCOMPARE(notice->geometry().bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
     QCOMPARE(notice->width(), m_window->width());
     QVERIFY(notice->height() > 0);
     const QRect page = m_window->brwWebBrowser->geometry();
@@ -115,12 +115,13 @@ void TestDownloadNotice::noticeOfAnEndedDownload()
     QVERIFY(!page.intersects(notice->geometry()));
     // The window can be resized: the notice stays above the strip.
     m_window->resize(m_window->width() - 50, m_window->height() - 40);
-    QCOMPARE(notice->geometry().bottom() + 1, m_window->Picture1->y());
+    QCOMPARE(notice->geometry().bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
     QCOMPARE(m_window->brwWebBrowser->geometry().bottom() + 1, notice->y());
 
     QTest::mouseClick(notice->findChild<QToolButton *>(QStringLiteral("downloadClose")), Qt::LeftButton);
     QVERIFY(notice->isHidden());
-    QCOMPARE(m_window->brwWebBrowser->geometry().bottom() + 1, m_window->Picture1->y());
+    QCOMPARE(m_window->brwWebBrowser->geometry().bottom() + 1,
+             m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
     QVERIFY(m_opened.isEmpty());
 }
 
@@ -169,7 +170,7 @@ void TestDownloadNotice::openAndShowInFolder()
 // Wider than the line: drawn with an ellipsis, whole in the tooltip and the accessible name.
 void TestDownloadNotice::longStatusTextEndsInEllipsis()
 {
-    auto *line = qobject_cast<StatusLine *>(m_window->Label6);
+    auto *line = qobject_cast<StatusLine *>(m_window->findChild<QLabel *>(QStringLiteral("Label6")));
     QVERIFY(line);
     const QString whole = QStringLiteral("Downloaded timetable.zip to /home/ann/.local/share/pellisto/drives/c/"
                                          "Documents and Settings/ann/My Documents/timetable.zip (12,345 bytes)");

@@ -244,7 +244,7 @@ void TestFindInPage::barLiesBetweenPageAndStatusStrip()
     m_window->openFindBar();
     FindBar *bar = m_window->findBar();
     QVERIFY(bar->isVisible());
-    QCOMPARE(bar->geometry().bottom() + 1, m_window->Picture1->y());
+    QCOMPARE(bar->geometry().bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
     QCOMPARE(m_window->brwWebBrowser->geometry().bottom() + 1, bar->y());
     QCOMPARE(m_window->brwWebBrowser->y(), before.y());
     QVERIFY(bar->height() > 0);

@@ -93,10 +93,10 @@ void TestPageFeedback::progressBar()
     for (const auto &[progress, progressMax] : std::as_const(events))
         fake->emitProgress(progress, progressMax);
 
-    QCOMPARE(window.ProgressBar1->isVisible(), visible);
-    QCOMPARE(window.ProgressBar1->minimum(), 0);
-    QCOMPARE(window.ProgressBar1->maximum(), maximum);
-    QCOMPARE(window.ProgressBar1->value(), value);
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible(), visible);
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->minimum(), 0);
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum(), maximum);
+    QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), value);
 }
 
 void TestPageFeedback::statusLineShowsTextAsItIs_data()
@@ -117,8 +117,8 @@ void TestPageFeedback::statusLineShowsTextAsItIs()
     BrowserFixture::fakeOf(&window)->emitStatusText(QStringLiteral("before"));
     BrowserFixture::fakeOf(&window)->emitStatusText(text);
 
-    QCOMPARE(window.Label6->text(), text);
-    QCOMPARE(window.Label6->textFormat(), Qt::PlainText);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->text(), text);
+    QCOMPARE(window.findChild<QLabel *>(QStringLiteral("Label6"))->textFormat(), Qt::PlainText);
 }
 
 // The busy timer ticks 200 times a second; the caption is written when it changes only.

@@ -89,8 +89,11 @@ QString TestToolBarPrint::printFromToolbar(const QString &address, const QString
 
     const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));
     qputenv("PELLISTO_PRINT_TO_PDF", QFile::encodeName(pdf));
-    QAction *print = window->tbToolBar->button(QStringLiteral("Print"));
-    QTest::mouseClick(window->tbToolBar->widgetForAction(print), Qt::LeftButton);
+    QAction *print =
+        window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->button(QStringLiteral("Print"));
+    QTest::mouseClick(
+        window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->widgetForAction(print),
+        Qt::LeftButton);
     const bool written = QTest::qWaitFor([&] { return QFile::exists(pdf); }, PrintTimeout);
     qunsetenv("PELLISTO_PRINT_TO_PDF");
     return written ? pdf : QString();

@@ -100,29 +100,34 @@ void TestReadAloudCommands::statusLineFollowsTheReading()
     frmBrowser *other = openBrowserWindow();
     frmBrowser *window = openBrowserWindow();
     QCOMPARE(m_host->activeBrowser(), window);
-    const QString otherStatus = other->Label6->text();
+    const QString otherStatus = other->findChild<QLabel *>(QStringLiteral("Label6"))->text();
     m_engine->setSpeakAlone(false);
 
     m_commands->readAloud();
-    QCOMPARE(window->Label6->text(), QStringLiteral("Reading aloud: starting"));
-    QTRY_COMPARE(window->Label6->text(), QStringLiteral("Reading aloud: paragraph 1 of 3"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+             QStringLiteral("Reading aloud: starting"));
+    QTRY_COMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+                 QStringLiteral("Reading aloud: paragraph 1 of 3"));
     QCOMPARE(m_engine->said, QStringList{"One."});
     m_engine->finishUtterance();
-    QTRY_COMPARE(window->Label6->text(), QStringLiteral("Reading aloud: paragraph 2 of 3"));
+    QTRY_COMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+                 QStringLiteral("Reading aloud: paragraph 2 of 3"));
 
     m_commands->pauseOrResume();
-    QCOMPARE(window->Label6->text(), QStringLiteral("Reading aloud paused: paragraph 2 of 3"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+             QStringLiteral("Reading aloud paused: paragraph 2 of 3"));
     QCOMPARE(m_engine->pauses, 1);
     m_commands->pauseOrResume();
-    QCOMPARE(window->Label6->text(), QStringLiteral("Reading aloud: paragraph 2 of 3"));
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+             QStringLiteral("Reading aloud: paragraph 2 of 3"));
     QCOMPARE(m_engine->resumes, 1);
 
     m_commands->stopReading();
-    QCOMPARE(window->Label6->text(), QString());
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(), QString());
     QCOMPARE(m_engine->stops, 1);
     QCOMPARE(m_commands->reader().state(), PageReader::State::Ready);
     // The other window's status line was left alone.
-    QCOMPARE(other->Label6->text(), otherStatus);
+    QCOMPARE(other->findChild<QLabel *>(QStringLiteral("Label6"))->text(), otherStatus);
 }
 
 void TestReadAloudCommands::withoutABrowserWindow()
@@ -142,16 +147,18 @@ void TestReadAloudCommands::noEngineSaidOnce()
     m_commands->readAloud();
     QTRY_COMPARE(messages().size(), 1);
     QCOMPARE(messages().first()->text(), why);
-    QCOMPARE(window->Label6->text(), QStringLiteral("Reading aloud is not available: ") + why);
+    QCOMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+             QStringLiteral("Reading aloud is not available: ") + why);
     QCOMPARE(told.size(), 1);
     messages().first()->close();
     QTRY_VERIFY(messages().isEmpty());
 
     // Again: the status line says it, no second message.
-    window->Label6->clear();
+    window->findChild<QLabel *>(QStringLiteral("Label6"))->clear();
     m_engine->setUnavailable(why);
     m_commands->readAloud();
-    QTRY_COMPARE(window->Label6->text(), QStringLiteral("Reading aloud is not available: ") + why);
+    QTRY_COMPARE(window->findChild<QLabel *>(QStringLiteral("Label6"))->text(),
+                 QStringLiteral("Reading aloud is not available: ") + why);
     QVERIFY(messages().isEmpty());
     QCOMPARE(told.size(), 1);
     QVERIFY(m_engine->said.isEmpty());
