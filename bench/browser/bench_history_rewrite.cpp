@@ -34,7 +34,7 @@ void lastEntryCompletes(benchmark::State &state)
 {
     const int entries = int(state.range(0));
     const std::unique_ptr<frmBrowser> window = windowWithHistory(entries);
-    auto *browser = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    auto *browser = qobject_cast<FakeWebBrowser *>(window->browser());
     for (auto _ : state) {
         const QString address = window->cboAddress->itemText(entries - 1);
         browser->setLocationURL(address);
@@ -49,7 +49,7 @@ void lastEntryCompletes(benchmark::State &state)
 void newAddressCompletes(benchmark::State &state)
 {
     const std::unique_ptr<frmBrowser> window = windowWithHistory(int(state.range(0)));
-    auto *browser = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    auto *browser = qobject_cast<FakeWebBrowser *>(window->browser());
     int visit = 0;
     for (auto _ : state) {
         const QString address = QStringLiteral("http://www.example.org/new/%1").arg(++visit);

@@ -78,7 +78,7 @@ int main(int argc, char *argv[])
         const bool done = runEventLoopUntil(
             [&] {
                 return std::all_of(windows.cbegin(), windows.cend(), [&](const frmBrowser *window) {
-                    return !window->brwWebBrowser->Busy() && window->windowTitle() == pageTitle(page);
+                    return !window->browser()->Busy() && window->windowTitle() == pageTitle(page);
                 });
             },
             LoadTimeout);
@@ -96,7 +96,7 @@ int main(int argc, char *argv[])
         // A jump within the page of one window (an address, no load): its history is
         // serialised again by the save.
         frmBrowser *changed = windows.at(round % Windows);
-        emit changed->brwWebBrowser->NavigateComplete2(changed->brwWebBrowser->LocationURL());
+        emit changed->browser()->NavigateComplete2(changed->browser()->LocationURL());
         changed->cboAddress->setEditText(QStringLiteral("round %1").arg(round));
         clock.start();
         keeper.saveNow();
@@ -106,9 +106,9 @@ int main(int argc, char *argv[])
         // A page loaded in every window within the same second: each history is serialised
         // as its load ends (timed apart), the save hands over what it has.
         for (frmBrowser *window : windows) {
-            emit window->brwWebBrowser->NavigateComplete2(window->brwWebBrowser->LocationURL());
+            emit window->browser()->NavigateComplete2(window->browser()->LocationURL());
             clock.start();
-            emit window->brwWebBrowser->DownloadComplete();
+            emit window->browser()->DownloadComplete();
             loadEnd.push_back(clock.nsecsElapsed() / 1e6);
         }
         changed->cboAddress->setEditText(QStringLiteral("all, round %1").arg(round));
@@ -122,7 +122,7 @@ int main(int argc, char *argv[])
     std::vector<double> history, capture, handOff;
     for (int round = 0; round < rounds; ++round) {
         clock.start();
-        const QByteArray state = windows.at(round % Windows)->brwWebBrowser->historyState();
+        const QByteArray state = windows.at(round % Windows)->browser()->historyState();
         history.push_back(clock.nsecsElapsed() / 1e6);
         clock.start();
         const SessionFile::Session captured = keeper.capture();

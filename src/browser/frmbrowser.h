@@ -102,11 +102,9 @@ public:
     // Beside the address box's label: whether the page came over a secure connection.
     SecurityIndicator *securityIndicator() const { return m_security; }
 
-    // Controls that tests still reach directly; the window's own code and other windows go
-    // through the methods above. Each carries its name as objectName and is owned by the
-    // window. brwWebBrowser is null when the web engine could not be loaded.
+    // Controls that tests still reach directly; other windows and commands go through the
+    // methods above. Each carries its name as objectName and is owned by the window.
     QComboBox *cboAddress = nullptr;
-    WebBrowser *brwWebBrowser = nullptr;
     QTimer *timTimer = nullptr;
 
 signals:
@@ -138,6 +136,8 @@ private:
     QLabel *Label6 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     ImageList *imlIcons = nullptr;
+    // Null when the web engine could not be loaded.
+    WebBrowser *brwWebBrowser = nullptr;
 
     MainFrame *m_frame;
     // Shown above the status strip when a download has ended.

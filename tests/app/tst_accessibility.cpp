@@ -309,7 +309,7 @@ void TestAccessibility::progressBarReportsValueAndRange()
     QVERIFY(open(BrowserFrame));
     frmBrowser *browser = browserWindow();
     QVERIFY(browser);
-    auto *fake = qobject_cast<FakeWebBrowser *>(browser->brwWebBrowser);
+    auto *fake = qobject_cast<FakeWebBrowser *>(browser->browser());
     QVERIFY(fake);
     QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(
         browser->findChild<QProgressBar *>(QStringLiteral("ProgressBar1")));
@@ -341,7 +341,7 @@ void TestAccessibility::changingTextsAreRead()
     QVERIFY(open(BrowserFrame));
     frmBrowser *browser = browserWindow();
     QVERIFY(browser);
-    auto *fake = qobject_cast<FakeWebBrowser *>(browser->brwWebBrowser);
+    auto *fake = qobject_cast<FakeWebBrowser *>(browser->browser());
     QVERIFY(fake);
     const QString busyCaption = QStringLiteral(
         "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");

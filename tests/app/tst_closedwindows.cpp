@@ -37,7 +37,7 @@ QStringList addressListOf(const frmBrowser *window)
 
 bool loaded(const frmBrowser *window, const QString &title)
 {
-    return !window->timTimer->isActive() && !window->brwWebBrowser->Busy() && window->windowTitle() == title;
+    return !window->timTimer->isActive() && !window->browser()->Busy() && window->windowTitle() == title;
 }
 } // namespace
 
@@ -151,7 +151,7 @@ void TestClosedWindows::closedWindowComesBack()
     frmBrowser *window = browsers().value(0);
     QVERIFY(window);
     QVERIFY(navigated(window, {"first", "second"}));
-    window->brwWebBrowser->restoreZoom(1.5);
+    window->browser()->restoreZoom(1.5);
     const QStringList addressList = addressListOf(window);
     QCOMPARE(addressList.size(), 2);
 
@@ -171,9 +171,9 @@ void TestClosedWindows::closedWindowComesBack()
     QCOMPARE(browsers().size(), 1);
     frmBrowser *back = browsers().first();
     QTRY_VERIFY_WITH_TIMEOUT(loaded(back, QStringLiteral("second")), LoadTimeout);
-    QCOMPARE(back->brwWebBrowser->LocationURL(), m_server.url("/second").toString());
+    QCOMPARE(back->browser()->LocationURL(), m_server.url("/second").toString());
     QCOMPARE(addressListOf(back), addressList);
-    QCOMPARE(back->brwWebBrowser->zoomFactor(), 1.5);
+    QCOMPARE(back->browser()->zoomFactor(), 1.5);
     QVERIFY(!item->isEnabled());
     QVERIFY(closedWindows->windows().isEmpty());
 

@@ -321,7 +321,7 @@ void TestFrmMain::readAloudMenuAfterTheProgramsOwn()
     m_frame->mnufilebrowser_Click();
     auto *window = qobject_cast<frmBrowser *>(m_frame->ActiveForm());
     QVERIFY(window);
-    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->browser());
     QVERIFY(fake);
     QTRY_COMPARE(fake->selectionMenuActions(), QList<QAction *>{actions.at(0)});
 }
@@ -467,10 +467,10 @@ void TestFrmMain::addToFavoritesShowsTheOneWindow()
     frmBrowser *second = m_frame->newBrowserWindow();
     QVERIFY(first && second);
     first->cboAddress->setEditText(QStringLiteral("http://first.example/"));
-    qobject_cast<FakeWebBrowser *>(first->brwWebBrowser)->emitDownloadComplete();
+    qobject_cast<FakeWebBrowser *>(first->browser())->emitDownloadComplete();
     second->cboAddress->setEditText(QStringLiteral("http://second.example/"));
-    qobject_cast<FakeWebBrowser *>(second->brwWebBrowser)->emitDownloadComplete();
-    qobject_cast<FakeWebBrowser *>(first->brwWebBrowser)->emitTitle(QStringLiteral("A page"));
+    qobject_cast<FakeWebBrowser *>(second->browser())->emitDownloadComplete();
+    qobject_cast<FakeWebBrowser *>(first->browser())->emitTitle(QStringLiteral("A page"));
     QVERIFY(!frminternetshortcut::existing());
 
     item("mnufileaddtofavorites")->trigger();
@@ -481,7 +481,7 @@ void TestFrmMain::addToFavoritesShowsTheOneWindow()
     QCOMPARE(loaded->parentWidget(), nullptr);
     QCOMPARE(loaded->Text1->text(), QStringLiteral("http://second.example/"));
     QCOMPARE(loaded->Text2->text(), QStringLiteral("A page"));
-    qobject_cast<FakeWebBrowser *>(second->brwWebBrowser)->emitTitle(QStringLiteral("Second page"));
+    qobject_cast<FakeWebBrowser *>(second->browser())->emitTitle(QStringLiteral("Second page"));
     QCOMPARE(loaded->Text2->text(), QStringLiteral("Second page"));
 
     item("mnufileaddtofavorites")->trigger();
@@ -531,7 +531,7 @@ void TestFrmMain::windowMenuMarksRestingWindows()
     for (int i = 0; i < 3; ++i) {
         frmBrowser *window = m_frame->newBrowserWindow();
         QVERIFY(window);
-        fakes.append(qobject_cast<FakeWebBrowser *>(window->brwWebBrowser));
+        fakes.append(qobject_cast<FakeWebBrowser *>(window->browser()));
         QVERIFY(fakes.last());
     }
     fakes[0]->setRest(WebBrowser::Rest::Frozen);
@@ -807,7 +807,7 @@ void TestFrmMain::goItemsDriveTheActiveBrowser()
     QFETCH(QString, name);
     QFETCH(QStringList, calls);
     frmBrowser *window = m_frame->newBrowserWindow();
-    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->browser());
     QVERIFY(fake);
     fake->clearCalls();
 
@@ -862,7 +862,7 @@ void TestFrmMain::helpLinksDriveTheActiveBrowser()
     QFETCH(QString, name);
     QFETCH(QString, address);
     frmBrowser *window = m_frame->newBrowserWindow();
-    auto *fake = qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    auto *fake = qobject_cast<FakeWebBrowser *>(window->browser());
     QVERIFY(fake);
     fake->clearCalls();
 
@@ -956,7 +956,7 @@ void TestFrmMain::manyHandedOverAddressesAskFirst()
     // The windows opened are those of the first addresses, in order.
     auto *last = qobject_cast<frmBrowser *>(m_frame->mdiArea()->subWindowList().last()->widget());
     QVERIFY(last);
-    QCOMPARE(qobject_cast<FakeWebBrowser *>(last->brwWebBrowser)->navigatedAddresses(),
+    QCOMPARE(qobject_cast<FakeWebBrowser *>(last->browser())->navigatedAddresses(),
              QStringList{QStringLiteral("http://example.com/39")});
 }
 

@@ -136,7 +136,7 @@ void TestHistoryMenu::framesWindowsKeepTheirPages()
     showFrame();
     frmBrowser *browser = m_frame->newBrowserWindow();
     QVERIFY(browser);
-    auto *fake = qobject_cast<FakeWebBrowser *>(browser->brwWebBrowser);
+    auto *fake = qobject_cast<FakeWebBrowser *>(browser->browser());
     QVERIFY(fake);
     emit fake->NavigateComplete2(QStringLiteral("http://127.0.0.1/kept"));
     emit fake->TitleChange(QStringLiteral("Kept page"));

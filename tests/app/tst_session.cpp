@@ -120,7 +120,7 @@ QList<frmBrowser *> TestSession::browsers() const
 
 bool TestSession::loaded(const frmBrowser *window, const QString &title)
 {
-    return !window->timTimer->isActive() && !window->brwWebBrowser->Busy() && window->windowTitle() == title;
+    return !window->timTimer->isActive() && !window->browser()->Busy() && window->windowTitle() == title;
 }
 
 frmBrowser *TestSession::navigated(frmBrowser *window, const QStringList &paths)
@@ -145,7 +145,7 @@ void TestSession::windowsComeBackAfterUncleanEnd()
     QVERIFY(navigated(windows[0], {"a1", "a2"}));
     QVERIFY(navigated(windows[1], {"b1", "b2", "b3"}));
     QVERIFY(navigated(windows[2], {"c1", "c2"}));
-    windows[1]->brwWebBrowser->restoreZoom(1.5);
+    windows[1]->browser()->restoreZoom(1.5);
 
     // Two windows side by side in places of their own, the third maximised and active.
     MdiWorkspace *area = frame->mdiArea();
@@ -202,8 +202,8 @@ void TestSession::windowsComeBackAfterUncleanEnd()
             list << restored[i]->cboAddress->itemText(j);
         QCOMPARE(list, before[i].addressList);
     }
-    QCOMPARE(restored[1]->brwWebBrowser->zoomFactor(), 1.5);
-    QCOMPARE(restored[0]->brwWebBrowser->zoomFactor(), 1.0);
+    QCOMPARE(restored[1]->browser()->zoomFactor(), 1.5);
+    QCOMPARE(restored[0]->browser()->zoomFactor(), 1.0);
 
     // The history came back with the page: Back goes where it went before.
     auto *back = restored[1]->findChild<QAction *>(QStringLiteral("Back"));
@@ -231,7 +231,7 @@ void TestSession::pageThatEndedItsRendererComesBackUnloaded()
     QVERIFY(runEventLoopUntil([&] { return loaded(windows[0], QStringLiteral("other")); }, LoadTimeout));
     QVERIFY(navigated(windows[1], {"victim"}));
     const QString address = m_server.url(QStringLiteral("/victim")).toString();
-    auto *view = windows[1]->brwWebBrowser->findChild<QWebEngineView *>();
+    auto *view = windows[1]->browser()->findChild<QWebEngineView *>();
     QVERIFY(view);
     const qint64 pid = view->page()->renderProcessPid();
     QVERIFY(pid > 0);
@@ -256,7 +256,7 @@ void TestSession::pageThatEndedItsRendererComesBackUnloaded()
     QTRY_VERIFY_WITH_TIMEOUT(loaded(windows[0], QStringLiteral("other")), LoadTimeout);
     QCOMPARE(m_server.requestCount(QStringLiteral("/victim")), victimLoads);
     QCOMPARE(windows[1]->cboAddress->currentText(), address);
-    QVERIFY(!windows[1]->brwWebBrowser->Busy());
+    QVERIFY(!windows[1]->browser()->Busy());
     // Still unloaded in the session kept now, should this run end too.
     QTRY_VERIFY_WITH_TIMEOUT(onDisk().session && onDisk().session->windows.size() == 3
                                  && onDisk().session->windows[0].address.endsWith(QLatin1String("/other"))

@@ -77,7 +77,7 @@ void TestSoak::initTestCase()
     const QList<QMdiSubWindow *> windows = m_frame->mdiArea()->subWindowList();
     QCOMPARE(windows.size(), 1);
     auto *first = qobject_cast<frmBrowser *>(windows.first()->widget());
-    QVERIFY(first && first->brwWebBrowser);
+    QVERIFY(first && first->browser());
     QTRY_VERIFY_WITH_TIMEOUT(loaded(first), LoadTimeout);
 }
 
@@ -158,8 +158,8 @@ void TestSoak::censusNamesTimers()
     QVERIFY(first);
     m_frame->activateWindow();
     QTRY_VERIFY(m_frame->isActiveWindow());
-    first->brwWebBrowser->setFocus();
-    QTRY_VERIFY(QApplication::focusWidget() && first->brwWebBrowser->isAncestorOf(QApplication::focusWidget()));
+    first->browser()->setFocus();
+    QTRY_VERIFY(QApplication::focusWidget() && first->browser()->isAncestorOf(QApplication::focusWidget()));
     const ProgramCensus before = ProgramCensus::take();
     QVERIFY(before.blinkingCursor.isEmpty());
 
@@ -183,7 +183,7 @@ void TestSoak::censusNamesTimers()
     QVERIFY2(typing.blinkingCursor.startsWith(QStringLiteral("AddressComboBox \"cboAddress\" < QFrame \"picAddress\" < frmBrowser")),
              qPrintable(typing.blinkingCursor));
     QVERIFY(typing.describe().contains(QStringLiteral("text cursor blinking in AddressComboBox")));
-    first->brwWebBrowser->setFocus();
+    first->browser()->setFocus();
 }
 
 QTEST_MAIN(TestSoak)

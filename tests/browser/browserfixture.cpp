@@ -50,5 +50,5 @@ frmBrowser *BrowserFixture::openInFrame(QMdiArea *area, MainFrame *frame, frmBro
 
 FakeWebBrowser *BrowserFixture::fakeOf(const frmBrowser *window)
 {
-    return qobject_cast<FakeWebBrowser *>(window->brwWebBrowser);
+    return qobject_cast<FakeWebBrowser *>(window->browser());
 }

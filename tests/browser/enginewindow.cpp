@@ -6,7 +6,7 @@ bool openEngineWindow(std::unique_ptr<TestDrives> &drives, std::unique_ptr<frmBr
     if (!drives->isValid())
         return false;
     window = std::make_unique<frmBrowser>(nullptr);
-    if (!window->brwWebBrowser)
+    if (!window->browser())
         return false;
     window->resize(800, 600);
     window->show();

@@ -205,7 +205,7 @@ void TestAddressBox::typedTextOfAnotherCaseSelectsNothing()
     window->cboAddress->lineEdit()->selectAll();
     QTest::keyClicks(window->cboAddress, typed);
     if (leaveInsteadOfEnter)
-        window->brwWebBrowser->setFocus();
+        window->browser()->setFocus();
     else
         QTest::keyClick(window->cboAddress, Qt::Key_Return);
 

@@ -97,7 +97,7 @@ void TestBrowserEngine::slowPageShowsTheBusyCaptionWhileLoading()
 {
     QSignalSpy requests(&m_server, &LoopbackHttpServer::requestReceived);
     QList<bool> barShownWhileLoading;
-    connect(m_window->brwWebBrowser, &WebBrowser::ProgressChange, m_window.get(),
+    connect(m_window->browser(), &WebBrowser::ProgressChange, m_window.get(),
             [this, &barShownWhileLoading](qint32 progress, qint32 progressMax) {
                 if (progress > 0 && progress < progressMax)
                     barShownWhileLoading.append(
@@ -183,8 +183,8 @@ void TestBrowserEngine::failedLoadGoesIntoTheHistory()
 
     QCOMPARE(m_window->cboAddress->itemText(0), refused);
     QCOMPARE(m_window->cboAddress->itemText(1), m_server.url("/a").toString());
-    QVERIFY(!m_window->brwWebBrowser->Busy());
-    QCOMPARE(m_window->windowTitle(), m_window->brwWebBrowser->LocationName());
+    QVERIFY(!m_window->browser()->Busy());
+    QCOMPARE(m_window->windowTitle(), m_window->browser()->LocationName());
     QVERIFY(m_window->windowTitle() != QLatin1String("Page A"));
     QVERIFY(!m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible());
 }
@@ -197,14 +197,14 @@ void TestBrowserEngine::endedPageProcessShowsErrorPageUntilRefresh()
     typeAndEnter(address);
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Page A"));
-    auto *view = m_window->brwWebBrowser->findChild<QWebEngineView *>();
+    auto *view = m_window->browser()->findChild<QWebEngineView *>();
     QVERIFY(view);
     const qint64 pid = view->page()->renderProcessPid();
     QVERIFY(pid > 0);
 
     QCOMPARE(::kill(pid_t(pid), SIGKILL), 0);
     QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Page stopped"), LoadTimeout);
-    QTRY_VERIFY_WITH_TIMEOUT(!m_window->brwWebBrowser->Busy(), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(!m_window->browser()->Busy(), LoadTimeout);
     QVERIFY(loadEnded());
     QCOMPARE(m_window->cboAddress->itemText(0), address);
     QCOMPARE(m_window->cboAddress->currentText(), address);

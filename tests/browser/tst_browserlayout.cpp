@@ -106,7 +106,7 @@ void TestBrowserLayout::layoutAtTheRestoredSize()
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAddress"))->font().pointSizeF(), 9.75);
     QCOMPARE(window.cboAddress->y(), Twips::toPixelsY(360));
     QCOMPARE(window.cboAddress->height(), Twips::toPixelsY(315));
-    QCOMPARE(window.brwWebBrowser->geometry(), expectedBrowser(window));
+    QCOMPARE(window.browser()->geometry(), expectedBrowser(window));
 
     const int strip = Twips::toPixelsY(255);
     QCOMPARE(window.findChild<QFrame *>(QStringLiteral("Picture1"))->geometry(),
@@ -166,8 +166,8 @@ void TestBrowserLayout::resizeFollowsTheWindow()
 
     const double scaleWidth = Twips::fromPixelsX(window.width());
     QCOMPARE(window.cboAddress->width(), Twips::toPixelsX(scaleWidth - 100));
-    QCOMPARE(window.brwWebBrowser->width(), Twips::toPixelsX(scaleWidth - 65));
-    QCOMPARE(window.brwWebBrowser->geometry(), expectedBrowser(window));
+    QCOMPARE(window.browser()->width(), Twips::toPixelsX(scaleWidth - 65));
+    QCOMPARE(window.browser()->geometry(), expectedBrowser(window));
 }
 
 void TestBrowserLayout::tinySizesKeepTheLastSize_data()
@@ -196,7 +196,7 @@ void TestBrowserLayout::tinySizesKeepTheLastSize()
     window.show();
     window.resize(500, 400);
     const int addressWidth = window.cboAddress->width();
-    const QSize browser = window.brwWebBrowser->size();
+    const QSize browser = window.browser()->size();
 
     window.resize(tiny);
     QCOMPARE(window.size(), tiny);
@@ -205,20 +205,20 @@ void TestBrowserLayout::tinySizesKeepTheLastSize()
     else
         QCOMPARE(window.cboAddress->width(), Twips::toPixelsX(Twips::fromPixelsX(tiny.width()) - 100));
     if (keepsBrowserWidth)
-        QCOMPARE(window.brwWebBrowser->width(), browser.width());
+        QCOMPARE(window.browser()->width(), browser.width());
     else
-        QVERIFY(window.brwWebBrowser->width() != browser.width());
+        QVERIFY(window.browser()->width() != browser.width());
     if (keepsBrowserHeight)
-        QCOMPARE(window.brwWebBrowser->height(), browser.height());
+        QCOMPARE(window.browser()->height(), browser.height());
     else
-        QVERIFY(window.brwWebBrowser->height() != browser.height());
-    QCOMPARE(window.brwWebBrowser->pos(),
+        QVERIFY(window.browser()->height() != browser.height());
+    QCOMPARE(window.browser()->pos(),
              QPoint(0, window.findChild<QFrame *>(QStringLiteral("picAddress"))->geometry().bottom() + 1));
 
     // And back: a later size that can be taken is taken.
     window.resize(500, 400);
     QCOMPARE(window.cboAddress->width(), addressWidth);
-    QCOMPARE(window.brwWebBrowser->size(), browser);
+    QCOMPARE(window.browser()->size(), browser);
 }
 
 void TestBrowserLayout::browserLiesBetweenTheRows_data()
@@ -249,7 +249,7 @@ void TestBrowserLayout::browserLiesBetweenTheRows()
         const int rows = windows[0]->findChild<QFrame *>(QStringLiteral("picAddress"))->geometry().bottom()
                          + 1 + windows[0]->findChild<QFrame *>(QStringLiteral("Picture1"))->height();
         sub->resize(sub->size() - windows[0]->size() + QSize(120, rows + 1));
-        QCOMPARE(windows[0]->brwWebBrowser->height(), 1);
+        QCOMPARE(windows[0]->browser()->height(), 1);
     } else if (arrangement == QLatin1String("tiled")) {
         for (int i = 0; i < 4; ++i)
             windows.append(m_fixture->openInFrame(&area));
@@ -257,7 +257,7 @@ void TestBrowserLayout::browserLiesBetweenTheRows()
     }
 
     for (frmBrowser *window : std::as_const(windows)) {
-        const QRect browser = window->brwWebBrowser->geometry();
+        const QRect browser = window->browser()->geometry();
         QCOMPARE(browser, expectedBrowser(*window));
         QVERIFY(!browser.intersects(window->findChild<QFrame *>(QStringLiteral("picAddress"))->geometry()));
         QVERIFY(!browser.intersects(window->findChild<QFrame *>(QStringLiteral("Picture1"))->geometry()));

@@ -224,7 +224,7 @@ void TestBrowserLoad::pageAskingForANewWindowGetsOneWithoutTheStartPage()
     QCOMPARE(frame.mdiArea->subWindowList().size(), 2);
     auto *second = qobject_cast<frmBrowser *>(frame.mdiArea->subWindowList().last()->widget());
     QVERIFY(second && second != first);
-    QCOMPARE(target, second->brwWebBrowser);
+    QCOMPARE(target, second->browser());
     // The new window reads the start page file but neither shows it nor goes there: the
     // component shows the page that asked, and the history follows it.
     FakeWebBrowser *secondFake = BrowserFixture::fakeOf(second);
@@ -367,7 +367,7 @@ void TestBrowserLoad::withoutTheEngine()
     area.show();
     frmBrowser *window = m_fixture->openInFrame(&area);
 
-    QVERIFY(!window->brwWebBrowser);
+    QVERIFY(!window->browser());
     QVERIFY(window->isVisible());
     QCOMPARE(window->cboAddress->currentText(), QStringLiteral("www.example.com"));
     QCOMPARE(window->cboAddress->count(), 1);

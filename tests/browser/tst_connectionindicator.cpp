@@ -150,7 +150,7 @@ void TestConnectionIndicator::cleanup()
 
 bool TestConnectionIndicator::load(const QString &address)
 {
-    QSignalSpy done(m_window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy done(m_window->browser(), &WebBrowser::DownloadComplete);
     return m_window->navigationRequest(address, {})
            && runEventLoopUntil([&] { return !done.isEmpty(); }, LoadTimeout);
 }

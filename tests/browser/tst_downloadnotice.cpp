@@ -96,7 +96,7 @@ void TestDownloadNotice::noticeOfAnEndedDownload()
     auto *notice = m_window->findChild<DownloadNotice *>();
     QVERIFY(notice);
     QVERIFY(notice->isHidden());
-    const QRect pageBefore = m_window->brwWebBrowser->geometry();
+    const QRect pageBefore = m_window->browser()->geometry();
     QCOMPARE(pageBefore.bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
 
     emit BrowserFixture::fakeOf(m_window)->DownloadEnded(outcome, QStringLiteral("/home/ann/Downloads/timetable.zip"),
@@ -109,18 +109,18 @@ void TestDownloadNotice::noticeOfAnEndedDownload()
     QCOMPARE(notice->geometry().bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
     QCOMPARE(notice->width(), m_window->width());
     QVERIFY(notice->height() > 0);
-    const QRect page = m_window->brwWebBrowser->geometry();
+    const QRect page = m_window->browser()->geometry();
     QCOMPARE(page.top(), pageBefore.top());
     QCOMPARE(page.bottom() + 1, notice->y());
     QVERIFY(!page.intersects(notice->geometry()));
     // The window can be resized: the notice stays above the strip.
     m_window->resize(m_window->width() - 50, m_window->height() - 40);
     QCOMPARE(notice->geometry().bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
-    QCOMPARE(m_window->brwWebBrowser->geometry().bottom() + 1, notice->y());
+    QCOMPARE(m_window->browser()->geometry().bottom() + 1, notice->y());
 
     QTest::mouseClick(notice->findChild<QToolButton *>(QStringLiteral("downloadClose")), Qt::LeftButton);
     QVERIFY(notice->isHidden());
-    QCOMPARE(m_window->brwWebBrowser->geometry().bottom() + 1,
+    QCOMPARE(m_window->browser()->geometry().bottom() + 1,
              m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
     QVERIFY(m_opened.isEmpty());
 }

@@ -95,24 +95,24 @@ void TestFindInPage::cleanup()
 std::unique_ptr<frmBrowser> TestFindInPage::openWindow(const QString &path)
 {
     auto window = std::make_unique<frmBrowser>(nullptr);
-    if (!window->brwWebBrowser)
+    if (!window->browser())
         return nullptr;
     window->resize(800, 600);
     window->show();
     if (!QTest::qWaitForWindowExposed(window.get()))
         return nullptr;
-    QSignalSpy done(window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy done(window->browser(), &WebBrowser::DownloadComplete);
     if (!window->navigationRequest(m_server.url(path).toString(), {}))
         return nullptr;
     if (!runEventLoopUntil([&] { return !done.isEmpty(); }, LoadTimeout))
         return nullptr;
-    window->brwWebBrowser->SetFocus();
+    window->browser()->SetFocus();
     return window;
 }
 
 QWebEngineView *TestFindInPage::viewOf(const frmBrowser &window)
 {
-    return window.brwWebBrowser->findChild<QWebEngineView *>();
+    return window.browser()->findChild<QWebEngineView *>();
 }
 
 bool TestFindInPage::pressForResult(frmBrowser &window, int key, Qt::KeyboardModifiers modifiers,
@@ -240,18 +240,18 @@ void TestFindInPage::matchCaseStartsOver()
 // begins, so that no text of the page hides under it; closed, the page has it back.
 void TestFindInPage::barLiesBetweenPageAndStatusStrip()
 {
-    const QRect before = m_window->brwWebBrowser->geometry();
+    const QRect before = m_window->browser()->geometry();
     m_window->openFindBar();
     FindBar *bar = m_window->findBar();
     QVERIFY(bar->isVisible());
     QCOMPARE(bar->geometry().bottom() + 1, m_window->findChild<QFrame *>(QStringLiteral("Picture1"))->y());
-    QCOMPARE(m_window->brwWebBrowser->geometry().bottom() + 1, bar->y());
-    QCOMPARE(m_window->brwWebBrowser->y(), before.y());
+    QCOMPARE(m_window->browser()->geometry().bottom() + 1, bar->y());
+    QCOMPARE(m_window->browser()->y(), before.y());
     QVERIFY(bar->height() > 0);
 
     QTest::keyClick(bar->textBox(), Qt::Key_Escape);
     QVERIFY(!bar->isVisible());
-    QCOMPARE(m_window->brwWebBrowser->geometry(), before);
+    QCOMPARE(m_window->browser()->geometry(), before);
 }
 
 void TestFindInPage::escapeClosesAndGivesFocusBackToPage()
@@ -265,7 +265,7 @@ void TestFindInPage::escapeClosesAndGivesFocusBackToPage()
     QTest::keyClick(m_window->findBar()->textBox(), Qt::Key_Escape);
     QVERIFY(m_window->findBar()->isHidden());
     QTRY_VERIFY(QApplication::focusWidget()
-                && m_window->brwWebBrowser->isAncestorOf(QApplication::focusWidget()));
+                && m_window->browser()->isAncestorOf(QApplication::focusWidget()));
     // The match found last stays selected in the page, where the user goes on from.
     QTRY_COMPARE_WITH_TIMEOUT(
         evaluate(*m_window, QStringLiteral("window.getSelection().toString()")).toString(),
@@ -310,7 +310,7 @@ void TestFindInPage::eachWindowHasItsOwnBar()
     std::unique_ptr<frmBrowser> second = openWindow("/fruit");
     QVERIFY(second);
     m_window->activateWindow();
-    m_window->brwWebBrowser->SetFocus();
+    m_window->browser()->SetFocus();
     m_window->openFindBar();
     QString shown;
     QVERIFY(typeForResult(*m_window, QStringLiteral("apple"), &shown));
@@ -338,7 +338,7 @@ void TestFindInPage::newPageForgetsTheResult()
     QString shown;
     QVERIFY(typeForResult(*m_window, QStringLiteral("apple"), &shown));
     QCOMPARE(shown, QStringLiteral("1 of 4"));
-    QSignalSpy done(m_window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy done(m_window->browser(), &WebBrowser::DownloadComplete);
     QVERIFY(m_window->navigationRequest(m_server.url("/other").toString(), {}));
     QVERIFY(runEventLoopUntil([&] { return !done.isEmpty(); }, LoadTimeout));
     QVERIFY(m_window->findBar()->result().isEmpty());
@@ -361,7 +361,7 @@ void TestFindInPage::pdfDocumentSaysItCannotBeSearched()
     QCOMPARE(window->findBar()->textBox()->accessibleDescription(), shown);
 
     // Back on a web page, finding works again.
-    QSignalSpy done(window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy done(window->browser(), &WebBrowser::DownloadComplete);
     QVERIFY(window->navigationRequest(m_server.url("/fruit").toString(), {}));
     QVERIFY(runEventLoopUntil([&] { return !done.isEmpty(); }, LoadTimeout));
     QVERIFY(typeForResult(*window, QStringLiteral("apple"), &shown));

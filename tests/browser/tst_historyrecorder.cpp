@@ -74,7 +74,7 @@ void TestHistoryRecorder::init()
 {
     QVERIFY(openEngineWindow(m_drives, m_window));
     m_history = std::make_unique<BrowsingHistory>(BrowsingHistory::defaultFilePath());
-    new HistoryRecorder(*m_window->brwWebBrowser, m_history->writer(), m_window.get());
+    new HistoryRecorder(*m_window->browser(), m_history->writer(), m_window.get());
 }
 
 void TestHistoryRecorder::cleanup()
@@ -86,10 +86,10 @@ void TestHistoryRecorder::cleanup()
 
 bool TestHistoryRecorder::navigate(const QString &path)
 {
-    QSignalSpy ended(m_window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy ended(m_window->browser(), &WebBrowser::DownloadComplete);
     if (!m_window->navigationRequest(m_server.url(path).toString(), frmBrowser::WriteAddressBox))
         return false;
-    return QTest::qWaitFor([&] { return ended.count() > 0 && !m_window->brwWebBrowser->Busy(); }, LoadTimeout);
+    return QTest::qWaitFor([&] { return ended.count() > 0 && !m_window->browser()->Busy(); }, LoadTimeout);
 }
 
 void TestHistoryRecorder::navigationsAreKept()
@@ -118,9 +118,9 @@ void TestHistoryRecorder::titleAfterTheLoadEnds()
     QVERIFY(navigate("/late"));
     m_history->writer().flush();
     QCOMPARE(describe(m_history->search(QString(), 10)), QStringList{"/late|Early"});
-    QSignalSpy titles(m_window->brwWebBrowser, &WebBrowser::TitleChange);
+    QSignalSpy titles(m_window->browser(), &WebBrowser::TitleChange);
     // A script of the page renames it after the load, as pages that count messages do.
-    auto *view = m_window->brwWebBrowser->findChild<QWebEngineView *>();
+    auto *view = m_window->browser()->findChild<QWebEngineView *>();
     QVERIFY(view);
     view->page()->runJavaScript(QStringLiteral("document.title = 'Late title'"));
     QTRY_VERIFY_WITH_TIMEOUT(titles.contains({QStringLiteral("Late title")}), LoadTimeout);
@@ -131,8 +131,8 @@ void TestHistoryRecorder::titleAfterTheLoadEnds()
 void TestHistoryRecorder::reloadIsNoNewVisit()
 {
     QVERIFY(navigate("/a"));
-    QSignalSpy ended(m_window->brwWebBrowser, &WebBrowser::DownloadComplete);
-    QVERIFY(m_window->brwWebBrowser->Refresh());
+    QSignalSpy ended(m_window->browser(), &WebBrowser::DownloadComplete);
+    QVERIFY(m_window->browser()->Refresh());
     QTRY_VERIFY_WITH_TIMEOUT(ended.count() > 0, LoadTimeout);
     m_history->writer().flush();
     QCOMPARE(describe(m_history->search(QString(), 10)), QStringList{"/a|Page A"});
@@ -173,8 +173,8 @@ void TestHistoryRecorder::frameHistoryFollowsEveryWindow()
     frmBrowser *first = frame.newBrowserWindow();
     frmBrowser *second = frame.newBrowserWindow();
     QVERIFY(first && second);
-    auto *one = qobject_cast<FakeWebBrowser *>(first->brwWebBrowser);
-    auto *two = qobject_cast<FakeWebBrowser *>(second->brwWebBrowser);
+    auto *one = qobject_cast<FakeWebBrowser *>(first->browser());
+    auto *two = qobject_cast<FakeWebBrowser *>(second->browser());
     QVERIFY(one && two);
     emit one->NavigateComplete2(QStringLiteral("http://127.0.0.1/one"));
     emit one->TitleChange(QStringLiteral("One"));

@@ -101,7 +101,7 @@ void TestPrintPreview::cleanup()
 
 bool TestPrintPreview::load(const QString &address)
 {
-    QSignalSpy done(m_window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy done(m_window->browser(), &WebBrowser::DownloadComplete);
     return m_window->navigationRequest(address, {})
            && runEventLoopUntil([&] { return !done.isEmpty(); }, LoadTimeout);
 }
@@ -123,8 +123,8 @@ void TestPrintPreview::previewShowsThePrintedPages()
     // The print path, into a PDF file.
     const QString printed = dir.filePath("printed.pdf");
     qputenv("PELLISTO_PRINT_TO_PDF", QFile::encodeName(printed));
-    QSignalSpy status(m_window->brwWebBrowser, &WebBrowser::StatusTextChange);
-    QVERIFY(m_window->brwWebBrowser->ExecWB(6, 2));
+    QSignalSpy status(m_window->browser(), &WebBrowser::StatusTextChange);
+    QVERIFY(m_window->browser()->ExecWB(6, 2));
     QVERIFY(runEventLoopUntil([&] { return QFileInfo::exists(printed); }, LoadTimeout));
     QTRY_VERIFY_WITH_TIMEOUT(pdfPages(printed) > 0, LoadTimeout);
     const int printedPages = pdfPages(printed);
@@ -134,7 +134,7 @@ void TestPrintPreview::previewShowsThePrintedPages()
     else
         QVERIFY(printedPages > 1);
 
-    QVERIFY(m_window->brwWebBrowser->printPreview());
+    QVERIFY(m_window->browser()->printPreview());
     QTRY_VERIFY_WITH_TIMEOUT(preview() && preview()->isVisible(), LoadTimeout);
     auto *pages = preview()->findChild<QPrintPreviewWidget *>();
     QVERIFY(pages);

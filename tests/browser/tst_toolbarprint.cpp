@@ -79,12 +79,12 @@ QString TestToolBarPrint::printFromToolbar(const QString &address, const QString
     if (!QTest::qWaitForWindowActive(&frame))
         return {};
     frmBrowser *window = frame.newBrowserWindow();
-    if (!window->brwWebBrowser)
+    if (!window->browser())
         return {};
-    QSignalSpy loaded(window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy loaded(window->browser(), &WebBrowser::DownloadComplete);
     if (!QTest::qWaitFor([&] { return !loaded.isEmpty(); }, LoadTimeout))
         return {};
-    if (!name.isEmpty() && window->brwWebBrowser->LocationName() != name)
+    if (!name.isEmpty() && window->browser()->LocationName() != name)
         return {};
 
     const QString pdf = dir.filePath(QStringLiteral("printed.pdf"));

@@ -46,10 +46,10 @@ void TestHelpPage::shippedHelpPageLoads()
     host.show();
     QVERIFY(QTest::qWaitForWindowExposed(&host));
     frmBrowser *window = BrowserFixture::openInFrame(host.mdiArea);
-    QVERIFY(window->brwWebBrowser);
+    QVERIFY(window->browser());
     // The start page laid out at first start is the help page too; the command loads it
     // again over whatever the window shows.
-    QSignalSpy loads(window->brwWebBrowser, &WebBrowser::DownloadComplete);
+    QSignalSpy loads(window->browser(), &WebBrowser::DownloadComplete);
     QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, LoadTimeout);
     QTRY_VERIFY(!window->timTimer->isActive());
     window->setWindowTitle(QString());
@@ -59,8 +59,8 @@ void TestHelpPage::shippedHelpPageLoads()
     QCOMPARE(window->cboAddress->currentText(), QStringLiteral("file://") + HelpPage);
     QVERIFY(window->timTimer->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, LoadTimeout);
-    QCOMPARE(window->brwWebBrowser->LocationURL(), QUrl::fromLocalFile(file).toString());
-    QCOMPARE(window->brwWebBrowser->LocationName(), title.captured(1));
+    QCOMPARE(window->browser()->LocationURL(), QUrl::fromLocalFile(file).toString());
+    QCOMPARE(window->browser()->LocationName(), title.captured(1));
     // The busy timer finds the engine idle and shows the page's title.
     QTRY_COMPARE(window->windowTitle(), title.captured(1));
 }
