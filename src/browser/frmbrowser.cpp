@@ -330,7 +330,7 @@ void frmBrowser::Form_Load(StartPage startPage)
     }
     // 2.
     Form_Resize();
-    // 3.-5. A missing, unreadable or non-RTF file gives no address.
+    // The start page file: a missing, unreadable or non-RTF file gives no address.
     StartingAddress = PageAddressFile::read(ProgramPaths::StartPageFile);
     // 6.
     const double addressTop = Twips::fromPixelsY(lblAddress->y()) + Twips::fromPixelsY(lblAddress->height()) + 15;
