@@ -12,7 +12,8 @@ Memory: the PSS and the RSS of the whole process tree (the program and every
 QtWebEngineProcess below it, from /proc/PID/smaps_rollup; the RSS sum counts pages shared
 between processes once per process) with 1 and with WINDOWS windows, each read once the
 tree has been quiet for a while; the extra cost of a window is (with N - with 1) / (N - 1).
-With 1 window the renderer processes are listed too: one page needs one.
+With 1 window the renderer processes are listed too: one page needs one, and Pellisto's
+engine keeps one more started ahead for the next new site.
 
 Time: from the menu item's activation (the Return key sent to the open File menu) to
 the new window's page loaded (its onload requests /loaded from the server).
