@@ -1,7 +1,6 @@
 #include "components/commondialog.h"
 #include "app/frmmain.h"
 #include "app/framestatusbar.h"
-#include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
 #include "commands/frmhelp.h"
 #include "browser/findbar.h"
@@ -14,9 +13,11 @@
 #include "favorites/frminternetshortcut.h"
 #include "platform/twips.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "filedialoganswerer.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -146,10 +147,7 @@ void TestFrmMain::init()
 
 void TestFrmMain::cleanup()
 {
-    delete Frmpreferences::existing();
-    delete frmsplash::existing();
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     m_frame = nullptr;
 }
 
@@ -439,7 +437,7 @@ void TestFrmMain::statusBarToggle()
 void TestFrmMain::closeWithNoChildDoesNothing()
 {
     item("mnufileclose")->trigger();
-    QTest::qWait(20);
+    deliverPostedEvents();
     QCOMPARE(frmMain::existing(), m_frame);
     QVERIFY(m_frame->isVisible());
     QVERIFY(m_frame->StatusBar1()->isVisible());
@@ -547,7 +545,7 @@ void TestFrmMain::addWebPageDoesNothing()
 {
     const int topLevels = int(QApplication::topLevelWidgets().size());
     item("mnufilesavewebpage")->trigger();
-    QTest::qWait(20);
+    deliverPostedEvents();
     QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(int(QApplication::topLevelWidgets().size()), topLevels);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -883,8 +881,7 @@ void TestFrmMain::helpWindowInTheFrame()
 
 void TestFrmMain::installFailureIsToldOnce()
 {
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     frmMain::tellInstallFailed(QStringLiteral("/drives/c/Program Files/Zarneth/Pellisto"),
                                QStringLiteral("/drives/c is a file, not a folder"));
     // The frame is told only when it shows, in front of it.

@@ -4,6 +4,7 @@
 #include "components/richtextbox.h"
 #include "fakewebbrowser.h"
 #include "favorites/frminternetshortcut.h"
+#include "windowteardown.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -58,7 +59,7 @@ void TestPageFeedback::init()
 
 void TestPageFeedback::cleanup()
 {
-    delete frminternetshortcut::existing();
+    deleteSingleInstanceWindows();
     m_fixture.reset();
 }
 

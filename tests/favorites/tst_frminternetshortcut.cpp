@@ -8,6 +8,7 @@
 #include "favorites/frminternetshortcut.h"
 #include "favorites/internetshortcut.h"
 #include "platform/twips.h"
+#include "windowteardown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -98,8 +99,7 @@ private slots:
     }
     void cleanup()
     {
-        delete frminternetshortcut::existing();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        deleteSingleInstanceWindows();
         m_folders.reset();
     }
 
