@@ -1,14 +1,37 @@
-"""What the whole-program benchmarks share: the programs' environment, stopping a program,
-writing a start page file, a loopback server whose page reports its onload, finding the
-processes below a program."""
+"""What the whole-program benchmarks share: their command line, the programs' environment,
+stopping a program, writing a start page file, a loopback server whose page reports its
+onload, a window manager, finding the processes below a program."""
 import atexit
 import http.server
 import os
 import queue
 import shutil
 import subprocess
+import sys
 import tempfile
+import threading
 import time
+
+
+def command_line(usage, *defaults):
+    """The build's bin folder and the numbers after it on the command line, each of the type
+    of its default, which stands in for it when it is not given. Without a folder, ends
+    with usage."""
+    if len(sys.argv) < 2:
+        sys.exit(usage)
+    given = sys.argv[2:]
+    numbers = [type(default)(given[i]) if i < len(given) else default for i, default in enumerate(defaults)]
+    return (os.path.abspath(sys.argv[1]), *numbers)
+
+
+def start_window_manager():
+    """openbox, for the benchmarks that drive windows with xdotool (which they need too);
+    stop() it at the end."""
+    if not shutil.which("xdotool"):
+        sys.exit("needs xdotool (apt-get install xdotool)")
+    manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    time.sleep(1)  # managing the screen before the first window maps
+    return manager
 
 
 def program_environment():
@@ -125,3 +148,10 @@ class _LoadedPageHandler(http.server.BaseHTTPRequestHandler):
 
     def log_message(self, *args):
         pass
+
+
+def serve_page(page):
+    """A LoadedPageServer for page, answering on a thread of its own; shutdown() it at the end."""
+    server = LoadedPageServer(page)
+    threading.Thread(target=server.serve_forever, daemon=True).start()
+    return server

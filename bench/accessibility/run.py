@@ -15,14 +15,13 @@ import os
 import statistics
 import subprocess
 import sys
-import threading
 import time
 
 here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, ".."))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests", "program"))
 from desktopstack import DesktopStack  # noqa: E402
-from pellistobench import LoadedPageServer, read_marks, process_tree, stop, write_start_page_file  # noqa: E402
+from pellistobench import read_marks, process_tree, serve_page, stop, write_start_page_file  # noqa: E402
 
 PAGE = b"""<!DOCTYPE html><html lang="en"><head><title>Start page</title></head>
 <body onload="fetch('/loaded?'+Date.now())"><h1>Start page</h1><p>Loaded.</p>
@@ -73,8 +72,7 @@ def main():
         sys.exit(__doc__)
     program = os.path.join(os.path.abspath(sys.argv[1]), "pellisto")
     rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 5
-    server = LoadedPageServer(PAGE)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = serve_page(PAGE)
     cases = [(False, False), (False, True), (True, False), (True, True)]
     results = {case: [] for case in cases}
     for index in range(rounds + 1):  # round 0 is the warm-up

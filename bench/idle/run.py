@@ -22,7 +22,6 @@ usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/idle/run.py BUILD_BIN_DIR [
 """
 import http.server
 import os
-import shutil
 import subprocess
 import sys
 import tempfile
@@ -30,7 +29,9 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import own_folders, program_environment, stop, write_start_page_file  # noqa: E402
+from pellistobench import (command_line, own_folders, program_environment, start_window_manager, stop,  # noqa: E402
+                           write_start_page_file)
+import pellistobench  # noqa: E402,F401  # noqa: E402
 
 CLOCK_TICKS = os.sysconf("SC_CLK_TCK")
 SETTLE = 25          # start-up, page load and the cursor's rest are over by then
@@ -182,15 +183,9 @@ def busy_timer(bindir, env, seconds):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    bindir = os.path.abspath(sys.argv[1])
-    seconds = float(sys.argv[2]) if len(sys.argv) > 2 else 60
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 1
-    if not shutil.which("xdotool"):
-        sys.exit("needs xdotool (apt-get install xdotool)")
+    bindir, seconds, rounds = command_line(__doc__, 60.0, 1)
     env = program_environment()
-    window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    window_manager = start_window_manager()
     try:
         with tempfile.TemporaryDirectory() as drives:
             # The shipped help page, laid out by a first start of the program.

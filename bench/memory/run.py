@@ -12,7 +12,8 @@ Memory: the PSS and the RSS of the whole process tree (the program and every
 QtWebEngineProcess below it, from /proc/PID/smaps_rollup; the RSS sum counts pages shared
 between processes once per process) with 1 and with WINDOWS windows, each read once the
 tree has been quiet for a while; the extra cost of a window is (with N - with 1) / (N - 1).
-With 1 window the renderer processes are listed too: one page needs one.
+With 1 window the renderer processes are listed too: one page needs one, and Pellisto's
+engine keeps one more started ahead for the next new site.
 
 Time: from the menu item's activation (the Return key sent to the open File menu) to
 the new window's page loaded (its onload requests /loaded from the server).
@@ -23,16 +24,15 @@ openbox in. Needs xdotool.
 usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/memory/run.py BUILD_BIN_DIR [ROUNDS] [WINDOWS]
 """
 import os
-import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import (own_folders, LoadedPageServer, process_tree, program_environment, stop,  # noqa: E402
+from pellistobench import (command_line, own_folders, process_tree, program_environment, serve_page,
+                           start_window_manager, stop,  # noqa: E402
                            write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>A local page</title></head>
@@ -137,24 +137,17 @@ def describe(name, result):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    bindir = os.path.abspath(sys.argv[1])
-    rounds = int(sys.argv[2]) if len(sys.argv) > 2 else 3
     global EXTRA_WINDOWS
-    EXTRA_WINDOWS = (int(sys.argv[3]) if len(sys.argv) > 3 else EXTRA_WINDOWS + 1) - 1
-    if not shutil.which("xdotool"):
-        sys.exit("needs xdotool (apt-get install xdotool)")
+    bindir, rounds, windows = command_line(__doc__, 3, EXTRA_WINDOWS + 1)
+    EXTRA_WINDOWS = windows - 1
     env = program_environment()
     # Both draw the same way: Qt Quick's software scene graph (Pellisto chooses it itself
     # under Xvfb; the minimal program would otherwise try OpenGL).
     env["QT_QUICK_BACKEND"] = "software"
-    server = LoadedPageServer(PAGE)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = serve_page(PAGE)
+    window_manager = start_window_manager()
     extra_ratios, rss_ratios, time_ratios = [], [], []
     try:
-        time.sleep(1)
         for r in range(rounds):
             minimal = run_minimal(bindir, server, env)
             pellisto = run_pellisto(bindir, server, env)

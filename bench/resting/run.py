@@ -19,17 +19,17 @@ usage: xvfb-run -a -s "-screen 0 1280x1024x24" bench/resting/run.py BUILD_BIN_DI
 """
 import json
 import os
-import shutil
 import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "idle"))
-from pellistobench import LoadedPageServer, own_folders, program_environment, stop, write_start_page_file  # noqa: E402
+from pellistobench import (command_line, own_folders, program_environment, serve_page, start_window_manager,  # noqa: E402
+                           stop, write_start_page_file)
+import pellistobench  # noqa: E402,F401  # noqa: E402
 from run import measure  # noqa: E402  (bench/idle/run.py: CPU of a process tree)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>Busy page</title>
@@ -97,21 +97,13 @@ def reload_after_discard(bindir, server, env):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    bindir = os.path.abspath(sys.argv[1])
-    seconds = int(sys.argv[2]) if len(sys.argv) > 2 else 20
-    rounds = int(sys.argv[3]) if len(sys.argv) > 3 else 3
-    if not shutil.which("xdotool"):
-        sys.exit("needs xdotool (apt-get install xdotool)")
+    bindir, seconds, rounds = command_line(__doc__, 20, 3)
     env = program_environment()
     env["QT_QUICK_BACKEND"] = "software"
-    server = LoadedPageServer(PAGE)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
-    window_manager = subprocess.Popen(["openbox"], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+    server = serve_page(PAGE)
+    window_manager = start_window_manager()
     cpu_ratios, load_ratios = [], []
     try:
-        time.sleep(1)
         for r in range(rounds):
             one = cpu(bindir, server, env, 1, seconds)
             ten = cpu(bindir, server, env, WINDOWS, seconds)

@@ -14,11 +14,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import (read_marks, own_folders, LoadedPageServer, program_environment, stop,  # noqa: E402
+from pellistobench import (command_line, read_marks, own_folders, program_environment, serve_page, stop,  # noqa: E402
                            write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>A page</title></head>
@@ -66,13 +65,9 @@ def first_page_after_splash(bindir, server, env, template):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    bindir = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    bindir, runs = command_line(__doc__, 7)
     env = program_environment()
-    server = LoadedPageServer(PAGE)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = serve_page(PAGE)
     template = tempfile.mkdtemp(prefix="pellisto-bench-session-")
     try:
         make_session(bindir, server, env, template)

@@ -2,15 +2,19 @@
 
 #include <QEvent>
 #include <QObject>
+#include <QTimer>
 #include <QWindow>
 #include <chrono>
 #include <cstdio>
 
-// Prints "<label> <wall-clock ns>" when a window is first exposed on screen.
+// Prints "<label> <wall-clock ns>" when a window is first exposed on screen, and, given a
+// second label, that one once the event loop comes back after the expose (its first frame
+// drawn).
 class ExposeTrace : public QObject
 {
 public:
-    ExposeTrace(QWindow *window, const char *label) : QObject(window), m_label(label)
+    ExposeTrace(QWindow *window, const char *label, const char *paintedLabel = nullptr)
+        : QObject(window), m_label(label), m_paintedLabel(paintedLabel)
     {
         window->installEventFilter(this);
     }
@@ -28,6 +32,8 @@ protected:
     {
         if (event->type() == QEvent::Expose && static_cast<QWindow *>(watched)->isExposed()) {
             print(m_label);
+            if (const char *painted = m_paintedLabel)
+                QTimer::singleShot(0, [painted] { print(painted); });
             watched->removeEventFilter(this);
         }
         return false;
@@ -35,4 +41,5 @@ protected:
 
 private:
     const char *m_label;
+    const char *m_paintedLabel;
 };

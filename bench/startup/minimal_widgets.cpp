@@ -14,7 +14,7 @@ int main(int argc, char *argv[])
     window.menuBar()->addMenu(QStringLiteral("&File"))->addAction(QStringLiteral("&Exit"));
     window.resize(640, 480);
     window.winId();
-    new ExposeTrace(window.windowHandle(), "shown");
+    new ExposeTrace(window.windowHandle(), "shown", "painted");
     window.show();
     QTimer::singleShot(1500, &app, &QCoreApplication::quit);
     return app.exec();

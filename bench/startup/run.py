@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
 """Whole-program start-up timing of Pellisto against minimal Qt programs.
 
-(a) process start -> splash window shown, against a minimal Qt Widgets program (a main
-    window with a menu bar) from its start to its window shown;
+(a) process start -> splash window shown (first exposed), against a minimal Qt Widgets
+    program (a main window with a menu bar) from its start to its window shown; beside it,
+    for both, start -> the event loop back after that first expose (the first frame drawn:
+    both programs measure their text then);
 (b) splash closed -> start page loaded, against a minimal Qt WebEngine program (one
     window, one view, the same page) from its start to that page loaded.
 
@@ -17,11 +19,10 @@ import statistics
 import subprocess
 import sys
 import tempfile
-import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import (read_marks, own_folders, LoadedPageServer, program_environment, stop,  # noqa: E402
+from pellistobench import (command_line, read_marks, own_folders, program_environment, serve_page, stop,  # noqa: E402
                            write_start_page_file)
 
 PAGE = b"""<!DOCTYPE html><html><head><title>Start page</title></head>
@@ -37,9 +38,10 @@ def run_pellisto(bindir, server, env):
         proc = subprocess.Popen([os.path.join(bindir, "pellisto")], env=penv,
                                 stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
         try:
-            marks = read_marks(proc, ["splash-shown", "splash-closed"], time.time() + 30)
+            marks = read_marks(proc, ["splash-shown", "splash-painted", "splash-closed"], time.time() + 30)
             loaded = server.wait_loaded(30)
             return ((marks["splash-shown"] - started) / 1e6,
+                    (marks["splash-painted"] - started) / 1e6,
                     (loaded - marks["splash-closed"]) / 1e6)
         finally:
             stop(proc)
@@ -50,7 +52,8 @@ def run_minimal_widgets(bindir, env):
     proc = subprocess.Popen([os.path.join(bindir, "bench_minimal_widgets")], env=env,
                             stdout=subprocess.PIPE, stderr=subprocess.DEVNULL, text=True)
     try:
-        return (read_marks(proc, ["shown"], time.time() + 30)["shown"] - started) / 1e6
+        marks = read_marks(proc, ["shown", "painted"], time.time() + 30)
+        return (marks["shown"] - started) / 1e6, (marks["painted"] - started) / 1e6
     finally:
         stop(proc)
 
@@ -68,24 +71,21 @@ def run_minimal_webengine(bindir, server, env):
 
 
 def main():
-    if len(sys.argv) < 2:
-        sys.exit(__doc__)
-    bindir = os.path.abspath(sys.argv[1])
-    runs = int(sys.argv[2]) if len(sys.argv) > 2 else 7
+    bindir, runs = command_line(__doc__, 7)
     env = program_environment()
-    server = LoadedPageServer(PAGE)
-    threading.Thread(target=server.serve_forever, daemon=True).start()
+    server = serve_page(PAGE)
 
-    splash, widgets, first_page, engine = [], [], [], []
+    splash, widgets, splash_drawn, widgets_drawn, first_page, engine = [], [], [], [], [], []
     for i in range(runs + 1):  # round 0 is the warm-up
-        a, b = run_pellisto(bindir, server, env)
-        w = run_minimal_widgets(bindir, env)
+        a, ad, b = run_pellisto(bindir, server, env)
+        w, wd = run_minimal_widgets(bindir, env)
         e = run_minimal_webengine(bindir, server, env)
-        print("round %d%s: splash shown %.0f ms | minimal widgets %.0f ms | "
+        print("round %d%s: splash shown %.0f ms (drawn %.0f) | minimal widgets %.0f ms (drawn %.0f) | "
               "first page after splash %.0f ms | minimal engine %.0f ms"
-              % (i, " (warm-up)" if i == 0 else "", a, w, b, e), flush=True)
+              % (i, " (warm-up)" if i == 0 else "", a, ad, w, wd, b, e), flush=True)
         if i:
             splash.append(a); widgets.append(w); first_page.append(b); engine.append(e)
+            splash_drawn.append(ad); widgets_drawn.append(wd)
     server.shutdown()
 
     ma, mw = statistics.median(splash), statistics.median(widgets)
@@ -93,6 +93,9 @@ def main():
     print("\nmedians over %d runs" % runs)
     print("(a) start -> splash shown: pellisto %.0f ms, minimal Qt Widgets %.0f ms, ratio %.2f (target <= 1.05)"
           % (ma, mw, ma / mw))
+    mad, mwd = statistics.median(splash_drawn), statistics.median(widgets_drawn)
+    print("    start -> first frame drawn: pellisto %.0f ms, minimal Qt Widgets %.0f ms, ratio %.2f"
+          % (mad, mwd, mad / mwd))
     print("(b) splash closed -> start page loaded: pellisto %.0f ms, minimal Qt WebEngine start -> page %.0f ms, "
           "ratio %.2f (target <= 0.25)" % (mb, me, mb / me))
 

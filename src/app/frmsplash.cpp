@@ -46,7 +46,6 @@ frmsplash::frmsplash(QWidget *parent)
     setFrameStyle(QFrame::WinPanel | QFrame::Raised);
     setFixedSize(Twips::toPixels(9120, 4125));
     setFocusPolicy(Qt::StrongFocus);
-    setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
     setWindowTitle(QStringLiteral("Zarneth Pellisto"));
     buildControls();
 
@@ -106,7 +105,7 @@ QLabel *frmsplash::addLabel(const char *name, const QString &text, const QFont &
     label->setAlignment(Qt::AlignLeft | Qt::AlignTop);
     label->setGeometry(Twips::toPixels(left, top, width, height));
     if (sizedToText)
-        label->adjustSize();
+        m_sizedToText.append(label);
     // A click on a label is the label's own: it must not reach Frame1 and close the window.
     label->setAttribute(Qt::WA_NoMousePropagation);
     return label;
@@ -130,10 +129,23 @@ void frmsplash::showSplash()
         place.moveCenter(screen->geometry().center());
         move(place.topLeft());
     }
+    // What the first frame needs before it is painted, but not before the window is on
+    // screen, waits for that: measuring the labels' text opens the font database (some
+    // 15 ms at start), and the icon is drawn at six sizes for the window manager.
+    winId();
+    StartupTrace::whenExposed(this, [this] { finishOnScreen(); });
     show();
     raise();
     activateWindow();
     setFocus(Qt::ActiveWindowFocusReason);
+}
+
+void frmsplash::finishOnScreen()
+{
+    for (QLabel *label : std::as_const(m_sizedToText))
+        label->adjustSize();
+    m_sizedToText.clear();
+    setWindowIcon(QIcon(QStringLiteral(":/pellisto/pellisto.svg")));
 }
 
 void frmsplash::keyPressEvent(QKeyEvent *event)

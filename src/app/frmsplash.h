@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QFrame>
+#include <QList>
 
 class QLabel;
 class QTimer;
@@ -40,9 +41,12 @@ private:
     QLabel *addLabel(const char *name, const QString &text, const QFont &font, double left,
                      double top, double width, double height, bool sizedToText);
     void closeAndShowMain();
+    // Sizes the labels that fit their text and sets the icon, once the window is exposed.
+    void finishOnScreen();
 
     QTimer *m_timer1 = nullptr;
     QFrame *m_frame1 = nullptr;
     QLabel *m_lblCopyright[4] = {};
+    QList<QLabel *> m_sizedToText;
     bool m_framePressed = false;
 };

@@ -141,6 +141,8 @@ int main(int argc, char *argv[])
     // page as soon as the splash closes.
     StartupTrace::whenExposed(splash, [openChannel, openState] {
         StartupTrace::mark("splash-shown");
+        // Posted first, so it comes as soon as the first frame is drawn.
+        QTimer::singleShot(0, [] { StartupTrace::mark("splash-painted"); });
         QTimer::singleShot(0, [openChannel, openState] {
             openChannel();
             openState();

@@ -137,19 +137,10 @@ QByteArray processModelFlags(const QByteArray &userFlags)
     QByteArray ours = "--process-per-site";
     if (!userFlags.contains("--site-per-process"))
         ours += " --site-per-process";
-    QByteArray user = userFlags;
-    // With isolation the engine keeps a spare page process started ahead for the next site:
-    // a whole process that serves no window, all day. The user's word on it stays; the
-    // engine takes one list of features to turn off, so ours joins the user's.
-    static const QByteArray Spare = "SpareRendererForSitePerProcess";
-    static const QByteArray DisableFeatures = "--disable-features=";
-    if (!user.contains(Spare)) {
-        if (user.contains(DisableFeatures))
-            user.replace(user.indexOf(DisableFeatures), DisableFeatures.size(), DisableFeatures + Spare + ',');
-        else
-            ours += ' ' + DisableFeatures + Spare;
-    }
-    return user.trimmed().isEmpty() ? ours : ours + ' ' + user;
+    // The engine keeps one page process started ahead for the next site, as it does by
+    // default with isolation: a window on a new site (the first one at start among them)
+    // shows its page about 100 ms sooner, for some 6 MiB (its pages are mostly the zygote's).
+    return userFlags.trimmed().isEmpty() ? ours : ours + ' ' + userFlags;
 }
 
 void applyProcessModel()

@@ -117,6 +117,11 @@ void TestFrmSplash::layout()
         // Every label shows its whole text.
         QVERIFY2(label->width() >= label->sizeHint().width() - 1 || label->wordWrap(), expected.name);
     }
+    // These fit their text once the window is on screen; the others keep their boxes.
+    for (const char *name : {"lblProductName", "lblPlatform", "lblVersion"}) {
+        auto *label = frame->findChild<QLabel *>(QString::fromLatin1(name));
+        QCOMPARE(label->size(), label->sizeHint());
+    }
     QCOMPARE(splash->lblCopyright(2)->objectName(), QStringLiteral("lblCopyright2"));
     QVERIFY(splash->lblCopyright(2)->text().contains(MakerSettings::host()));
     QVERIFY(splash->lblCopyright(3)->text().contains(MakerSettings::mailbox()));

@@ -3,9 +3,13 @@
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "loopbackhttpserver.h"
+#include "modalanswerer.h"
 #include "platform/programsettings.h"
 #include "platform/restdelays.h"
 
+#include <QDialog>
+#include <QFileDialog>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -35,7 +39,7 @@ QVariant scriptValue(QWebEnginePage *page, const QString &script)
 {
     auto answer = std::make_shared<std::optional<QVariant>>();
     page->runJavaScript(script, [answer](const QVariant &result) { *answer = result; });
-    QTest::qWaitFor([answer] { return answer->has_value(); }, LoadTimeout);
+    (void)QTest::qWaitFor([answer] { return answer->has_value(); }, LoadTimeout);
     return answer->value_or(QVariant());
 }
 
@@ -76,6 +80,8 @@ private slots:
     void offSwitchWakesEveryWindow();
     void pageWithFormInputIsNotDiscarded();
     void pageWithAudioStaysAwake();
+    void pageWithRunningDownloadIsOnlyFrozen();
+    void minimisedFrameRestsEveryWindow();
 
 private:
     // A window of the work area showing path of the test server, loaded.
@@ -100,6 +106,14 @@ void TestRestingWindows::initTestCase()
                                                    "const o = c.createOscillator();"
                                                    "o.connect(c.destination); o.start();"
                                                    "</script>"));
+    // A download that runs for minutes: 1 KiB every 100 ms.
+    LoopbackHttpServer::Response download;
+    download.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("application/octet-stream")));
+    download.headers.append(qMakePair(QByteArray("Content-Disposition"), QByteArray("attachment; filename=\"slow.bin\"")));
+    download.body = QByteArray(2 * 1024 * 1024, 'x');
+    download.chunkBytes = 1024;
+    download.chunkIntervalMs = 100;
+    m_server.setResponse("/slow.bin", download);
     QVERIFY(WebBrowserFactory::warmUp());
 }
 
@@ -363,6 +377,62 @@ void TestRestingWindows::pageWithAudioStaysAwake()
                               State::Discarded, LoadTimeout);
     QCOMPARE(audioPage->lifecycleState(), State::Active);
     QVERIFY(audioPage->recentlyAudible());
+}
+
+void TestRestingWindows::pageWithRunningDownloadIsOnlyFrozen()
+{
+    QTemporaryDir folder;
+    QVERIFY(folder.isValid());
+    const QString target = folder.filePath("slow.bin");
+    ModalAnswerer saveAs([target](QWidget *dialog, int) {
+        auto *name = dialog->findChild<QLineEdit *>(QStringLiteral("fileNameEdit"));
+        QVERIFY(qobject_cast<QFileDialog *>(dialog) && name);
+        name->setText(target);
+        static_cast<QDialog *>(dialog)->accept();
+    });
+    QMdiSubWindow *downloading = openWindow("/a");
+    QVERIFY(downloading);
+    auto *browser = qobject_cast<WebBrowser *>(downloading->widget());
+    QSignalSpy statuses(browser, &WebBrowser::StatusTextChange);
+    QVERIFY(browser->Navigate(m_server.url("/slow.bin").toString()));
+    QTRY_VERIFY_WITH_TIMEOUT(std::any_of(statuses.cbegin(), statuses.cend(),
+                                         [](const QList<QVariant> &status) {
+                                             return status.at(0).toString().startsWith("Downloading");
+                                         }),
+                             LoadTimeout);
+    QMdiSubWindow *plain = openWindow("/b");
+    QVERIFY(plain);
+
+    downloading->showMinimized();
+    plain->showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(enginePage(qobject_cast<WebBrowser *>(plain->widget()))->lifecycleState(),
+                              State::Discarded, LoadTimeout);
+    QCOMPARE(enginePage(browser)->lifecycleState(), State::Frozen);
+    QCOMPARE(browser->rest(), WebBrowser::Rest::Frozen);
+    QCOMPARE(saveAs.titles.size(), 1);
+}
+
+void TestRestingWindows::minimisedFrameRestsEveryWindow()
+{
+    QMdiSubWindow *left = openWindow("/a");
+    QVERIFY(left);
+    QMdiSubWindow *right = openWindow("/b");
+    QVERIFY(right);
+    m_area->tileSubWindows();
+    QWebEnginePage *leftPage = enginePage(qobject_cast<WebBrowser *>(left->widget()));
+    QWebEnginePage *rightPage = enginePage(qobject_cast<WebBrowser *>(right->widget()));
+
+    m_frame->showMinimized();
+    QTRY_COMPARE_WITH_TIMEOUT(leftPage->lifecycleState(), State::Discarded, LoadTimeout);
+    QTRY_COMPARE_WITH_TIMEOUT(rightPage->lifecycleState(), State::Discarded, LoadTimeout);
+    // Each window kept its own state: neither was minimised itself.
+    QVERIFY(!left->isMinimized() && !right->isMinimized());
+
+    m_frame->showNormal();
+    QTRY_COMPARE(leftPage->lifecycleState(), State::Active);
+    QCOMPARE(rightPage->lifecycleState(), State::Active);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(qobject_cast<WebBrowser *>(left->widget()), "Page a"), LoadTimeout);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(qobject_cast<WebBrowser *>(right->widget()), "Page b"), LoadTimeout);
 }
 
 QTEST_MAIN(TestRestingWindows)

@@ -56,6 +56,9 @@ private:
 
 void TestSoak::initTestCase()
 {
+    // Every page process counted serves a page: the engine starts none ahead here.
+    qputenv("QTWEBENGINE_CHROMIUM_FLAGS",
+            qgetenv("QTWEBENGINE_CHROMIUM_FLAGS") + " --disable-features=SpareRendererForSitePerProcess");
     m_drives = std::make_unique<TestDrives>();
     QVERIFY(m_drives->isValid());
     QVERIFY(m_drives->writeFile(QStringLiteral("C:\\Pages\\local.html"),

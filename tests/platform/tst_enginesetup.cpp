@@ -39,21 +39,18 @@ void TestEngineSetup::processModel_data()
     QTest::addColumn<QByteArray>("user");
     QTest::addColumn<QByteArray>("expected");
 
-    const QByteArray perSite("--process-per-site --site-per-process --disable-features=SpareRendererForSitePerProcess");
+    const QByteArray perSite("--process-per-site --site-per-process");
     QTest::newRow("none: per site") << QByteArray() << perSite;
     QTest::newRow("blanks only: per site") << QByteArray("  ") << perSite;
     QTest::newRow("user's other switches kept after it")
             << QByteArray("--disable-gpu --force-dark-mode") << perSite + " --disable-gpu --force-dark-mode";
     QTest::newRow("user's site isolation: not twice, per site added")
             << QByteArray("--site-per-process")
-            << QByteArray("--process-per-site --disable-features=SpareRendererForSitePerProcess --site-per-process");
-    QTest::newRow("user's features turned off: the spare process joins them")
-            << QByteArray("--disable-features=Foo,Bar --disable-gpu")
+            << QByteArray("--process-per-site --site-per-process");
+    QTest::newRow("user's features turned off stay as they are")
+            << QByteArray("--disable-features=SpareRendererForSitePerProcess,Foo --disable-gpu")
             << QByteArray("--process-per-site --site-per-process "
-                          "--disable-features=SpareRendererForSitePerProcess,Foo,Bar --disable-gpu");
-    QTest::newRow("user's word on the spare process stays")
-            << QByteArray("--enable-features=SpareRendererForSitePerProcess")
-            << QByteArray("--process-per-site --site-per-process --enable-features=SpareRendererForSitePerProcess");
+                          "--disable-features=SpareRendererForSitePerProcess,Foo --disable-gpu");
     QTest::newRow("user's isolation off wins") << QByteArray("--disable-site-isolation-trials")
                                                << QByteArray("--disable-site-isolation-trials");
     QTest::newRow("user's per site: not twice") << QByteArray("--process-per-site") << QByteArray("--process-per-site");

@@ -11,6 +11,7 @@
 #include "enginesession.h"
 #include "enginezoom.h"
 #include "pagezoom.h"
+#include "platform/heaptrim.h"
 #include "platform/searchtemplate.h"
 
 #include <QDataStream>
@@ -100,8 +101,17 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     });
 }
 
+// What a page's load, a closed window or a discarded page freed goes back to the system
+// once the program is quiet again.
+static void trimHeapSoon()
+{
+    if (HeapTrim *trim = HeapTrim::instance())
+        trim->afterWork();
+}
+
 EngineWebBrowser::~EngineWebBrowser()
 {
+    trimHeapSoon();
     delete m_living;
     // A page shown full screen comes back to the view before the view goes.
     m_fullScreen.reset();
@@ -389,6 +399,7 @@ void EngineWebBrowser::loadFinished(bool)
     m_loadStatus = tr("Done");
     m_momentaryStatus->stop();
     showStatus(m_loadStatus);
+    trimHeapSoon();
     emit DownloadComplete();
 }
 
@@ -510,8 +521,10 @@ void EngineWebBrowser::restNow()
     // The engine keeps pages that play audio awake.
     target = qMin(target, m_page->recommendedState());
     // Only further: a discarded page wakes only when shown.
-    if (target > m_page->lifecycleState())
+    if (target > m_page->lifecycleState()) {
         m_page->setLifecycleState(target);
+        trimHeapSoon();
+    }
 }
 
 void EngineWebBrowser::followDownload(EngineDownload *download)
