@@ -31,10 +31,10 @@ constexpr PanelDesign Panels[7] = {
 int panelOf(LockKeys::Key key)
 {
     switch (key) {
-    case LockKeys::Caps: return 2;
-    case LockKeys::Num: return 3;
-    case LockKeys::Insert: return 4;
-    case LockKeys::Scroll: return 5;
+    case LockKeys::Caps: return FrameStatusBar::CapsPanel;
+    case LockKeys::Num: return FrameStatusBar::NumPanel;
+    case LockKeys::Insert: return FrameStatusBar::InsertPanel;
+    case LockKeys::Scroll: return FrameStatusBar::ScrollPanel;
     }
     return 0;
 }
@@ -186,8 +186,8 @@ void FrameStatusBar::updateClock()
 {
     const QDateTime now = QDateTime::currentDateTime();
     const QLocale locale = QLocale::system();
-    m_panels[5]->setText(locale.toString(now.time(), withoutSeconds(locale.timeFormat(QLocale::ShortFormat))));
-    m_panels[6]->setText(locale.toString(now.date(), QLocale::ShortFormat));
+    panel(TimePanel)->setText(locale.toString(now.time(), withoutSeconds(locale.timeFormat(QLocale::ShortFormat))));
+    panel(DatePanel)->setText(locale.toString(now.date(), QLocale::ShortFormat));
     fitPanels();
     m_clock->start(msecsToNextMinute(now.time()));
 }

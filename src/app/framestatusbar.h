@@ -17,7 +17,9 @@ public:
     // lockKeys: where the key states come from; nullptr makes the bar its own.
     explicit FrameStatusBar(LockKeys *lockKeys = nullptr, QWidget *parent = nullptr);
 
-    // Panels 1 to 7, left to right.
+    // The panels, numbered 1 to 7 from the left as their objectNames ("Panel1"...).
+    enum Panel { StatusPanel = 1, CapsPanel, NumPanel, InsertPanel, ScrollPanel, TimePanel, DatePanel };
+    // Panel number 1 to 7; nullptr for any other number.
     QLabel *panel(int number) const;
     // The timer that refreshes the time and date at each minute boundary.
     QTimer *clockTimer() const { return m_clock; }

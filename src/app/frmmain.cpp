@@ -23,6 +23,7 @@
 #include "platform/programstarter.h"
 #include "platform/restdelays.h"
 #include "platform/shellfolder.h"
+#include "platform/singleinstance.h"
 #include "platform/twips.h"
 #include "preferences/frmpreferences.h"
 
@@ -40,7 +41,7 @@
 #include <utility>
 
 namespace {
-QPointer<frmMain> s_instance;
+SingleInstance<frmMain> s_frame;
 QString s_installFailure;
 QList<QUrl> s_waitingAddresses;
 std::function<void(frmMain &)> s_firstWindows;
@@ -54,16 +55,16 @@ constexpr int HistoryNoticeMs = 15000;
 
 frmMain *frmMain::instance()
 {
-    if (!s_instance) {
-        if (s_beforeFirstFrame)
-            std::exchange(s_beforeFirstFrame, {})();
-        s_instance = new frmMain;
-        s_instance->MDIForm_Load();
-    }
-    return s_instance;
+    if (frmMain *frame = s_frame.existing())
+        return frame;
+    if (s_beforeFirstFrame)
+        std::exchange(s_beforeFirstFrame, {})();
+    frmMain *frame = s_frame.adopt(new frmMain);
+    frame->MDIForm_Load();
+    return frame;
 }
 
-frmMain *frmMain::existing() { return s_instance; }
+frmMain *frmMain::existing() { return s_frame.existing(); }
 
 void frmMain::showFrame()
 {
@@ -339,13 +340,12 @@ QWidget *frmMain::ActiveForm() const
     return window ? window->widget() : nullptr;
 }
 
-void frmMain::Arrange(int arrangement)
+void frmMain::Arrange(Arrangement arrangement)
 {
     switch (arrangement) {
-    case 0: m_mdiArea->cascadeSubWindows(); break;
-    case 1: m_mdiArea->tileHorizontally(); break;
-    case 2: m_mdiArea->tileVertically(); break;
-    default: break;
+    case Arrangement::Cascade: m_mdiArea->cascadeSubWindows(); break;
+    case Arrangement::TileHorizontal: m_mdiArea->tileHorizontally(); break;
+    case Arrangement::TileVertical: m_mdiArea->tileVertically(); break;
     }
 }
 
@@ -446,11 +446,11 @@ void frmMain::mnuOptionsStatusBar_Click()
     }
 }
 
-void frmMain::mnuWindowCascade_Click() { Arrange(0); }
+void frmMain::mnuWindowCascade_Click() { Arrange(Arrangement::Cascade); }
 
-void frmMain::mnuWindowTileHorizontal_Click() { Arrange(1); }
+void frmMain::mnuWindowTileHorizontal_Click() { Arrange(Arrangement::TileHorizontal); }
 
-void frmMain::mnuWindowTileVertical_Click() { Arrange(2); }
+void frmMain::mnuWindowTileVertical_Click() { Arrange(Arrangement::TileVertical); }
 
 void frmMain::mnugointernetoptions_Click() { Frmpreferences::showPreferences(); }
 

@@ -84,8 +84,9 @@ public:
 
     MdiWorkspace *mdiArea() const { return m_mdiArea; }
     RestingWindows *restingWindows() const { return m_restingWindows; }
-    // 0 cascade, 1 tile horizontal (one above another), 2 tile vertical (side by side).
-    void Arrange(int arrangement);
+    // TileHorizontal: one above another; TileVertical: side by side.
+    enum class Arrangement { Cascade, TileHorizontal, TileVertical };
+    void Arrange(Arrangement arrangement);
 
     void MDIForm_Load();
     void MDIForm_Unload();

@@ -4,19 +4,19 @@
 #include "appresources.h"
 #include "frmmain.h"
 #include "platform/makersettings.h"
+#include "platform/singleinstance.h"
 #include "platform/twips.h"
 
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMouseEvent>
-#include <QPointer>
 #include <QScreen>
 #include <QSvgWidget>
 #include <QTimer>
 
 namespace {
-QPointer<frmsplash> s_instance;
+SingleInstance<frmsplash> s_splash;
 
 QFont fontOf(const char *family, double points, bool bold = false)
 {
@@ -29,12 +29,12 @@ QFont fontOf(const char *family, double points, bool bold = false)
 
 frmsplash *frmsplash::instance()
 {
-    if (!s_instance)
-        s_instance = new frmsplash;
-    return s_instance;
+    if (frmsplash *splash = s_splash.existing())
+        return splash;
+    return s_splash.adopt(new frmsplash);
 }
 
-frmsplash *frmsplash::existing() { return s_instance; }
+frmsplash *frmsplash::existing() { return s_splash.existing(); }
 
 frmsplash::frmsplash(QWidget *parent)
     : QFrame(parent, Qt::Tool | Qt::FramelessWindowHint)

@@ -70,7 +70,7 @@ PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
         item->setCheckable(true);
         item->setData(int(level));
         m_textSizes->addAction(item);
-        connect(item, &QAction::triggered, this, [this, level] { chooseTextSize(int(level)); });
+        connect(item, &QAction::triggered, this, [this, level] { chooseTextSize(level); });
     }
     // Another window's choice, or an edit of the file, shows when the menu opens.
     connect(m_textSize, &QMenu::aboutToShow, this, [this] {
@@ -82,9 +82,9 @@ PageMenu::PageMenu(CommandHost &host, QMenuBar &menuBar, QObject *parent)
 
 PageMenu::~PageMenu() = default;
 
-void PageMenu::chooseTextSize(int level)
+void PageMenu::chooseTextSize(TextSize::Level level)
 {
-    const QString failed = TextSize::store(*m_settings, TextSize::Level(level));
+    const QString failed = TextSize::store(*m_settings, level);
     if (!failed.isEmpty()) {
         emit notKept(failed);
         return;

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/textsize.h"
+
 #include <QObject>
 
 #include <memory>
@@ -31,7 +33,7 @@ signals:
 
 private:
     void enableItems();
-    void chooseTextSize(int level);
+    void chooseTextSize(TextSize::Level level);
 
     CommandHost &m_host;
     std::unique_ptr<ProgramSettings> m_settings;

@@ -151,12 +151,12 @@ void FindBar::find(bool backward)
                                                    self->showResult(current, count);
                                            });
     if (!asked)
-        showResult(0, -1);
+        showResult(0, WebBrowser::NotSearchable);
 }
 
 void FindBar::showResult(int current, int count)
 {
-    if (count < 0)
+    if (count < 0) // NotSearchable
         setResult(QStringLiteral("This document cannot be searched"), true);
     else if (count == 0)
         setResult(NotFound, true);

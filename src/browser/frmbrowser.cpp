@@ -321,27 +321,27 @@ void frmBrowser::findPrevious() { m_findBar->findPrevious(); }
 
 void frmBrowser::Form_Load(StartPage startPage)
 {
-    // 1. Shown maximised in the frame (or on its own when it has no frame).
+    // Shown maximised in the frame (or on its own when it has no frame).
     if (auto *subWindow = qobject_cast<QMdiSubWindow *>(parentWidget())) {
         subWindow->resize(Twips::toPixels(RestoredWidth, RestoredHeight));
         subWindow->showMaximized();
     } else {
         showMaximized();
     }
-    // 2.
     Form_Resize();
-    // The start page file: a missing, unreadable or non-RTF file gives no address.
+    // The start page file: a missing, unreadable or non-RTF file gives no address; the
+    // text is taken as it stands (not trimmed, not validated).
     StartingAddress = PageAddressFile::read(ProgramPaths::StartPageFile);
-    // 6.
+    // The address box goes just below its label.
     const double addressTop = Twips::fromPixelsY(lblAddress->y()) + Twips::fromPixelsY(lblAddress->height()) + 15;
     cboAddress->move(Twips::toPixelsX(50), Twips::toPixelsY(addressTop));
-    // 7.
+    // Without a start address, or in a window opened for another page, nothing loads.
     if (StartingAddress.isEmpty() || startPage == StartPage::Skip)
         return;
-    // 8.-9. The start address is shown and becomes the first entry of the history.
+    // The start address is shown and becomes the first entry of the history.
     cboAddress->setEditText(StartingAddress);
     cboAddress->addItem(cboAddress->currentText());
-    // 10.-11. The hold flag is always clear in a loading window, so it is not tested.
+    // The hold flag is always clear in a loading window, so it is not tested.
     if (!navigationRequest(StartingAddress, {}) && brwWebBrowser)
         showPageFileRefused(ProgramPaths::StartPageFile, StartingAddress);
 }

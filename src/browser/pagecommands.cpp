@@ -9,9 +9,6 @@
 namespace PageCommands {
 
 namespace {
-constexpr int PrintCommand = 6;
-constexpr int DontPromptUser = 2;
-
 WebBrowser *browserOf(const frmBrowser *window) { return window ? window->browser() : nullptr; }
 } // namespace
 
@@ -64,7 +61,7 @@ void printPage(frmBrowser *window)
         browser->SetFocus();
     Keystrokes::send(QStringLiteral("^P"));
     if (browser)
-        browser->ExecWB(PrintCommand, DontPromptUser);
+        browser->ExecWB(WebBrowser::PrintCommand, WebBrowser::DontPromptUser);
 }
 
 } // namespace PageCommands

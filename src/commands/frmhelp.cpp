@@ -5,16 +5,16 @@
 #include "components/richtextbox.h"
 #include "platform/drivemapping.h"
 #include "platform/programpaths.h"
+#include "platform/singleinstance.h"
 #include "platform/topmost.h"
 #include "platform/twips.h"
 
 #include <QCloseEvent>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPointer>
 
 namespace {
-QPointer<frmhelp> s_instance;
+SingleInstance<frmhelp> s_help;
 
 // The restored window, in twips: its client area and where it stands in the work area.
 constexpr double RestoredLeft = 1560;
@@ -34,18 +34,17 @@ QString unreadableHelpText()
 }
 } // namespace
 
-frmhelp *frmhelp::existing() { return s_instance; }
+frmhelp *frmhelp::existing() { return s_help.existing(); }
 
 void frmhelp::showHelp(CommandHost &host)
 {
-    if (s_instance) {
-        auto *subWindow = qobject_cast<QMdiSubWindow *>(s_instance->parentWidget());
+    if (frmhelp *window = s_help.existing()) {
+        auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         if (subWindow && subWindow->mdiArea())
             subWindow->mdiArea()->setActiveSubWindow(subWindow);
         return;
     }
-    s_instance = new frmhelp;
-    frmhelp *window = s_instance;
+    frmhelp *window = s_help.adopt(new frmhelp);
     QMdiSubWindow *subWindow = host.addChildWindow(window);
     // The client area has the restored size; the frame and title bar come around it.
     const QRect client = Twips::toPixels(RestoredLeft, RestoredTop, RestoredWidth, RestoredHeight);
@@ -91,7 +90,6 @@ void frmhelp::resizeEvent(QResizeEvent *event)
 void frmhelp::closeEvent(QCloseEvent *event)
 {
     // The next use loads a new window, even before this one is deleted.
-    if (s_instance == this)
-        s_instance = nullptr;
+    s_help.release(this);
     event->accept();
 }

@@ -28,8 +28,12 @@ public:
     virtual bool GoForward() = 0;
     virtual bool Refresh() = 0;
     virtual bool Stop() = 0;
-    // Command 6 with option 2: print the page without a dialog.
-    virtual bool ExecWB(int command, int option) = 0;
+    // What ExecWB is asked to do, and how; the numbers are the ones it has always taken.
+    enum ExecCommand : int { PrintCommand = 6 };
+    enum ExecOption : int { DontPromptUser = 2 };
+    // PrintCommand with DontPromptUser prints the page without a dialog; anything else is
+    // refused.
+    virtual bool ExecWB(ExecCommand command, ExecOption option) = 0;
     virtual bool SetFocus() = 0;
 
     virtual QString LocationName() const = 0;
@@ -80,9 +84,10 @@ public:
     // into view. The same text as the last call goes on to the next match (backward: the
     // one before), wrapping round; another text, or another matchCase, starts over from
     // the top. answer gets the number of the current match (from 1) and how many there
-    // are (0: none; -1: what is shown cannot be searched, as a PDF document), later on
-    // the GUI thread. False when the component finds nothing in what it shows (answer is
-    // then never called).
+    // are (0: none; NotSearchable: what is shown cannot be searched, as a PDF document),
+    // later on the GUI thread. False when the component finds nothing in what it shows
+    // (answer is then never called).
+    static constexpr int NotSearchable = -1;
     virtual bool findText(const QString &text, bool backward, bool matchCase,
                           std::function<void(int current, int count)> answer)
     {

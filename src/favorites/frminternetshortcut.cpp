@@ -7,6 +7,7 @@
 #include "platform/drivemapping.h"
 #include "platform/programpaths.h"
 #include "platform/shellfolder.h"
+#include "platform/singleinstance.h"
 #include "platform/topmost.h"
 #include "platform/twips.h"
 
@@ -15,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 
@@ -23,7 +23,7 @@
 #include <cmath>
 
 namespace {
-QPointer<frminternetshortcut> s_instance;
+SingleInstance<frminternetshortcut> s_window;
 
 const QString Caption = QStringLiteral("Add To Olvane And Internet Explorer Favorites");
 const QString FileNameCharacters = QStringLiteral("\\/:*?\"<>|");
@@ -78,15 +78,15 @@ int centred(double screenTwips, double windowTwips)
 
 frminternetshortcut *frminternetshortcut::instance()
 {
-    if (!s_instance) {
-        s_instance = new frminternetshortcut;
-        QObject::connect(qApp, &QCoreApplication::aboutToQuit, s_instance.data(), &QObject::deleteLater);
-        s_instance->Form_Load();
-    }
-    return s_instance;
+    if (frminternetshortcut *window = s_window.existing())
+        return window;
+    frminternetshortcut *window = s_window.adopt(new frminternetshortcut);
+    QObject::connect(qApp, &QCoreApplication::aboutToQuit, window, &QObject::deleteLater);
+    window->Form_Load();
+    return window;
 }
 
-frminternetshortcut *frminternetshortcut::existing() { return s_instance; }
+frminternetshortcut *frminternetshortcut::existing() { return s_window.existing(); }
 
 void frminternetshortcut::showWindow()
 {
@@ -110,11 +110,7 @@ frminternetshortcut::frminternetshortcut()
     createControls();
 }
 
-frminternetshortcut::~frminternetshortcut()
-{
-    if (s_instance == this)
-        s_instance = nullptr;
-}
+frminternetshortcut::~frminternetshortcut() { s_window.release(this); }
 
 void frminternetshortcut::createControls()
 {
@@ -176,7 +172,7 @@ void frminternetshortcut::createControls()
 
 void frminternetshortcut::Form_Load()
 {
-    // 1.
+    // Centred on the screen.
     if (const QScreen *screen = this->screen()) {
         const QRect area = screen->geometry();
         const QSize outer = frameGeometry().size();
@@ -187,7 +183,7 @@ void frminternetshortcut::Form_Load()
                  + Twips::toPixelsY(
                      centred(Twips::fromPixelsY(area.height()), Twips::fromPixelsY(outer.height()))));
     }
-    // 2.
+    // Kept above the other windows, with the focus on Save.
     Topmost::apply(this);
     Command1->setFocus();
     // The focus shows from the start, not only once Tab has been pressed.
@@ -272,7 +268,6 @@ void frminternetshortcut::Command2_Click() { close(); }
 void frminternetshortcut::closeEvent(QCloseEvent *event)
 {
     // Closed is not loaded: the next use makes a fresh window with empty fields.
-    if (s_instance == this)
-        s_instance = nullptr;
+    s_window.release(this);
     event->accept();
 }

@@ -7,6 +7,7 @@
 #include "platform/makersettings.h"
 #include "platform/programpaths.h"
 #include "platform/programstarter.h"
+#include "platform/singleinstance.h"
 #include "platform/topmost.h"
 #include "platform/twips.h"
 
@@ -14,13 +15,12 @@
 #include <QGuiApplication>
 #include <QLabel>
 #include <QMessageBox>
-#include <QPointer>
 #include <QPushButton>
 #include <QScreen>
 #include <QStyle>
 
 namespace {
-QPointer<Frmpreferences> s_instance;
+SingleInstance<Frmpreferences> s_preferences;
 
 const QString Caption = QStringLiteral("Zarneth Preferences");
 } // namespace
@@ -37,14 +37,14 @@ const QStringList Frmpreferences::InternetOptionsCommandLines = {
 
 Frmpreferences *Frmpreferences::instance()
 {
-    if (!s_instance) {
-        s_instance = new Frmpreferences;
-        s_instance->Form_Load();
-    }
-    return s_instance;
+    if (Frmpreferences *window = s_preferences.existing())
+        return window;
+    Frmpreferences *window = s_preferences.adopt(new Frmpreferences);
+    window->Form_Load();
+    return window;
 }
 
-Frmpreferences *Frmpreferences::existing() { return s_instance; }
+Frmpreferences *Frmpreferences::existing() { return s_preferences.existing(); }
 
 void Frmpreferences::showPreferences()
 {
@@ -210,7 +210,6 @@ void Frmpreferences::showEvent(QShowEvent *event)
 void Frmpreferences::closeEvent(QCloseEvent *event)
 {
     // The next use loads a new window, even before this one is deleted.
-    if (s_instance == this)
-        s_instance = nullptr;
+    s_preferences.release(this);
     event->accept();
 }

@@ -8,6 +8,7 @@
 #include "preferences/frmpreferences.h"
 #include "fakewebbrowser.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAccessible>
 #include <QAccessibleValueInterface>
@@ -94,10 +95,7 @@ void TestAccessibility::initTestCase()
 
 void TestAccessibility::cleanup()
 {
-    delete frminternetshortcut::existing();
-    delete Frmpreferences::existing();
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
 }
 
 // The window as the user opens it; the main window holds the browser window its load

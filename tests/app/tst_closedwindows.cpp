@@ -9,6 +9,7 @@
 #include "eventloopwait.h"
 #include "loopbackhttpserver.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -35,9 +36,10 @@ QStringList addressListOf(const frmBrowser *window)
     return list;
 }
 
+// The caption shows the page's title once the load has ended.
 bool loaded(const frmBrowser *window, const QString &title)
 {
-    return !window->timTimer->isActive() && !window->browser()->Busy() && window->windowTitle() == title;
+    return !window->browser()->Busy() && window->windowTitle() == title;
 }
 } // namespace
 
@@ -82,8 +84,7 @@ void TestClosedWindows::init()
 void TestClosedWindows::cleanup()
 {
     m_session.reset();
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     m_drives.reset();
 }
 

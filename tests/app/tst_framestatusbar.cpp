@@ -111,7 +111,7 @@ void TestFrameStatusBar::panelsHoldTheirTextAtTheDesktopsFont()
         bar->resize(2000, 60);
         bar->show();
         QVERIFY(QTest::qWaitForWindowExposed(bar));
-        QVERIFY(!bar->panel(7)->text().isEmpty());
+        QVERIFY(!bar->panel(FrameStatusBar::DatePanel)->text().isEmpty());
         for (int number = 1; number <= 7; ++number) {
             const QLabel *panel = bar->panel(number);
             QVERIFY2(holdsItsText(panel), qPrintable(panel->text()));
@@ -184,8 +184,10 @@ void TestFrameStatusBar::clockShowsSystemTimeAndDate()
     const QStringList times = {locale.toString(before.time(), format), locale.toString(after.time(), format)};
     const QStringList dates = {locale.toString(before.date(), QLocale::ShortFormat),
                                locale.toString(after.date(), QLocale::ShortFormat)};
-    QVERIFY2(times.contains(bar.panel(6)->text()), qPrintable(bar.panel(6)->text()));
-    QVERIFY2(dates.contains(bar.panel(7)->text()), qPrintable(bar.panel(7)->text()));
+    const QString time = bar.panel(FrameStatusBar::TimePanel)->text();
+    const QString date = bar.panel(FrameStatusBar::DatePanel)->text();
+    QVERIFY2(times.contains(time), qPrintable(time));
+    QVERIFY2(dates.contains(date), qPrintable(date));
 
     QTimer *clock = bar.clockTimer();
     QVERIFY(clock->isActive());
@@ -248,10 +250,10 @@ void TestFrameStatusBar::messageGivenBeforeShownHidesThePanels()
     bar->showMessage(QStringLiteral("2 windows came back from the last session."));
     frame.show();
     QVERIFY(QTest::qWaitForWindowExposed(&frame));
-    QVERIFY(!bar->panel(1)->isVisible());
+    QVERIFY(!bar->panel(FrameStatusBar::StatusPanel)->isVisible());
     bar->clearMessage();
-    QVERIFY(bar->panel(1)->isVisible());
-    QCOMPARE(bar->panel(1)->text(), QStringLiteral("Ready"));
+    QVERIFY(bar->panel(FrameStatusBar::StatusPanel)->isVisible());
+    QCOMPARE(bar->panel(FrameStatusBar::StatusPanel)->text(), QStringLiteral("Ready"));
 }
 
 QTEST_MAIN(TestFrameStatusBar)

@@ -1,7 +1,6 @@
 #include "components/commondialog.h"
 #include "app/frmmain.h"
 #include "app/framestatusbar.h"
-#include "app/frmsplash.h"
 #include "app/mdiworkspace.h"
 #include "commands/frmhelp.h"
 #include "browser/browsertoolbar.h"
@@ -15,9 +14,11 @@
 #include "favorites/frminternetshortcut.h"
 #include "platform/twips.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "filedialoganswerer.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAbstractButton>
 #include <QToolButton>
@@ -148,10 +149,7 @@ void TestFrmMain::init()
 
 void TestFrmMain::cleanup()
 {
-    delete Frmpreferences::existing();
-    delete frmsplash::existing();
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     m_frame = nullptr;
 }
 
@@ -436,7 +434,7 @@ void TestFrmMain::statusBarToggle()
 void TestFrmMain::closeWithNoChildDoesNothing()
 {
     item("mnufileclose")->trigger();
-    QTest::qWait(20);
+    deliverPostedEvents();
     QCOMPARE(frmMain::existing(), m_frame);
     QVERIFY(m_frame->isVisible());
     QVERIFY(m_frame->StatusBar1()->isVisible());
@@ -564,7 +562,7 @@ void TestFrmMain::addWebPageDoesNothing()
 {
     const int topLevels = int(QApplication::topLevelWidgets().size());
     item("mnufilesavewebpage")->trigger();
-    QTest::qWait(20);
+    deliverPostedEvents();
     QVERIFY(m_frame->mdiArea()->subWindowList().isEmpty());
     QCOMPARE(int(QApplication::topLevelWidgets().size()), topLevels);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
@@ -900,8 +898,7 @@ void TestFrmMain::helpWindowInTheFrame()
 
 void TestFrmMain::installFailureIsToldOnce()
 {
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     frmMain::tellInstallFailed(QStringLiteral("/drives/c/Program Files/Zarneth/Pellisto"),
                                QStringLiteral("/drives/c is a file, not a folder"));
     // The frame is told only when it shows, in front of it.

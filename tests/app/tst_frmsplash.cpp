@@ -4,8 +4,10 @@
 #include "platform/makersettings.h"
 #include "platform/twips.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QApplication>
 #include <QLabel>
@@ -42,9 +44,7 @@ private:
 
 void TestFrmSplash::cleanup()
 {
-    delete frmsplash::existing();
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
 }
 
 frmsplash *TestFrmSplash::showSplash()
@@ -170,7 +170,7 @@ void TestFrmSplash::staysOnKeyWithoutCharacter()
     QFETCH(int, key);
     const QPointer<frmsplash> splash = showSplash();
     QTest::keyClick(splash->windowHandle(), Qt::Key(key));
-    QTest::qWait(50);
+    deliverPostedEvents();
     QVERIFY2(frmsplash::existing() == splash.data() && splash, "the splash window closed");
     QVERIFY(splash->isVisible());
     QVERIFY(!frmMain::existing());
@@ -214,7 +214,7 @@ void TestFrmSplash::staysOnClickOutsideFrameSurface()
     }
     QTest::mouseClick(widget, Qt::LeftButton, {}, point);
     QTest::mouseDClick(widget, Qt::LeftButton, {}, point);
-    QTest::qWait(50);
+    deliverPostedEvents();
     QVERIFY2(frmsplash::existing() == splash.data() && splash, "the splash window closed");
     QVERIFY(splash->isVisible());
     QVERIFY(!frmMain::existing());

@@ -10,6 +10,7 @@
 #include "platform/datafolder.h"
 #include "preferences/frmpreferences.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAction>
 #include <QLabel>
@@ -160,9 +161,7 @@ void TestHelpFiles::gettingStartedComesFirst()
 
 void TestHelpFiles::cleanupTestCase()
 {
-    delete Frmpreferences::existing();
-    delete frminternetshortcut::existing();
-    delete frmMain::existing();
+    deleteSingleInstanceWindows();
     WebBrowserFactory::setCreator({});
 }
 

@@ -6,6 +6,7 @@
 #include "fakewebbrowser.h"
 #include "platform/browsinghistory.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -64,8 +65,7 @@ void TestHistoryMenu::showFrame()
 
 void TestHistoryMenu::cleanup()
 {
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     m_frame = nullptr;
     frmMain::setHistory(nullptr);
     m_history.reset();

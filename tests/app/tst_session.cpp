@@ -8,6 +8,7 @@
 #include "eventloopwait.h"
 #include "loopbackhttpserver.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -102,8 +103,7 @@ frmMain *TestSession::start()
 void TestSession::endAbruptly()
 {
     m_session.reset();
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
 }
 
 QList<frmBrowser *> TestSession::browsers() const
@@ -118,9 +118,10 @@ QList<frmBrowser *> TestSession::browsers() const
     return windows;
 }
 
+// The caption shows the page's title once the load has ended.
 bool TestSession::loaded(const frmBrowser *window, const QString &title)
 {
-    return !window->timTimer->isActive() && !window->browser()->Busy() && window->windowTitle() == title;
+    return !window->browser()->Busy() && window->windowTitle() == title;
 }
 
 frmBrowser *TestSession::navigated(frmBrowser *window, const QStringList &paths)

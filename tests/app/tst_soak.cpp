@@ -6,6 +6,7 @@
 #include "components/webbrowserfactory.h"
 #include "programcensus.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -43,9 +44,10 @@ private:
     void openAndCloseBrowser();
     // Help > Help Topics In Word Process, then File > Close.
     void openAndCloseHelp();
+    // The caption shows the page's title once the load has ended.
     static bool loaded(const frmBrowser *window)
     {
-        return !window->timTimer->isActive() && window->windowTitle() == PageTitle;
+        return !window->browser()->Busy() && window->windowTitle() == PageTitle;
     }
 
     std::unique_ptr<TestDrives> m_drives;
@@ -86,8 +88,7 @@ void TestSoak::initTestCase()
 
 void TestSoak::cleanupTestCase()
 {
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     m_drives.reset();
 }
 

@@ -8,6 +8,7 @@
 #include "preferences/frmpreferences.h"
 #include "fakewebbrowser.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -136,11 +137,7 @@ void TestTextFit::initTestCase()
 
 void TestTextFit::cleanup()
 {
-    delete frmsplash::existing();
-    delete frminternetshortcut::existing();
-    delete Frmpreferences::existing();
-    delete frmMain::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
 }
 
 void TestTextFit::everyTextFits_data()

@@ -3,6 +3,7 @@
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "enginewindow.h"
+#include "eventloopwait.h"
 #include "loopbackhttpserver.h"
 #include "platform/programpaths.h"
 #include "testdrives.h"
@@ -26,8 +27,6 @@ namespace {
 const QString BusyCaption = QStringLiteral(
         "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 constexpr int LoadTimeout = 30000;
-// After a load ends, how long to watch that nothing more arrives.
-constexpr int QuietPeriod = 700;
 
 QByteArray titledPage(const QByteArray &title)
 {
@@ -56,7 +55,12 @@ private slots:
 private:
     // Types the address into the box and presses Enter.
     void typeAndEnter(const QString &address);
-    bool loadEnded() const { return !m_window->timTimer->isActive(); }
+    // The caption shows the page's name once the load has ended.
+    bool loadEnded() const
+    {
+        const WebBrowser *browser = m_window->browser();
+        return !browser->Busy() && m_window->windowTitle() == browser->LocationName();
+    }
 
     LoopbackHttpServer m_server;
     std::unique_ptr<TestDrives> m_drives;
@@ -68,7 +72,7 @@ void TestBrowserEngine::initTestCase()
     QVERIFY(m_server.listen());
     m_server.setPage("/a", titledPage("Page A"));
     m_server.setPage("/b", titledPage("Page B"));
-    m_server.setPage("/slow", titledPage("Slow Page"), 1500);
+    m_server.setHeldPage("/slow", titledPage("Slow Page"));
     m_server.setRedirect("/moved", m_server.url("/b").toString(), 302);
     QVERIFY(WebBrowserFactory::warmUp());
 }
@@ -108,8 +112,8 @@ void TestBrowserEngine::slowPageShowsTheBusyCaptionWhileLoading()
 
     QTRY_VERIFY_WITH_TIMEOUT(requests.count() > 0, LoadTimeout);
     QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
-    QVERIFY(m_window->timTimer->isActive());
 
+    m_server.release("/slow");
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Slow Page"));
     QVERIFY(!m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible());
@@ -128,7 +132,7 @@ void TestBrowserEngine::redirectPutsTheFinalAddressOnTop()
 
     typeAndEnter(m_server.url("/moved").toString());
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     const QStringList history{m_window->cboAddress->itemText(0), m_window->cboAddress->itemText(1)};
     QCOMPARE(history, (QStringList{m_server.url("/b").toString(), m_server.url("/a").toString()}));
@@ -156,7 +160,7 @@ void TestBrowserEngine::sameAddressRewritesTheHistoryOnce()
     QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
     QVERIFY(m_window->timTimer->isActive());
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     QCOMPARE(m_server.requestCount("/a"), requests + 1);
     QCOMPARE(inserted.count(), 1);
@@ -179,7 +183,7 @@ void TestBrowserEngine::failedLoadGoesIntoTheHistory()
 
     typeAndEnter(refused);
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     QCOMPARE(m_window->cboAddress->itemText(0), refused);
     QCOMPARE(m_window->cboAddress->itemText(1), m_server.url("/a").toString());

@@ -4,6 +4,7 @@
 #include "components/richtextbox.h"
 #include "fakewebbrowser.h"
 #include "framestandin.h"
+#include "windowteardown.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -108,6 +109,7 @@ void TestBrowserToolBar::init()
 
 void TestBrowserToolBar::cleanup()
 {
+    deleteSingleInstanceWindows();
     m_frame.reset();
     m_fixture.reset();
 }
@@ -190,7 +192,7 @@ void TestBrowserToolBar::buttons()
     QCOMPARE(m_window->cboAddress->currentText(), addressBox);
     QCOMPARE(m_window->timTimer->isActive(), timerOn);
     if (calls.contains("ExecWB"))
-        QCOMPARE(m_fake->execWBCalls(), (QList<QPair<int, int>>{{6, 2}}));
+        QCOMPARE(m_fake->execWBCalls(), (QList<QPair<int, int>>{{WebBrowser::PrintCommand, WebBrowser::DontPromptUser}}));
 }
 
 void TestBrowserToolBar::refusedStepIsSkipped_data()

@@ -27,7 +27,7 @@ void TestFakeWebBrowser::recordsCallsInOrder()
     QVERIFY(fake.GoForward());
     QVERIFY(fake.Refresh());
     QVERIFY(fake.Stop());
-    QVERIFY(fake.ExecWB(6, 2));
+    QVERIFY(fake.ExecWB(WebBrowser::PrintCommand, WebBrowser::DontPromptUser));
     QVERIFY(fake.SetFocus());
     QVERIFY(fake.Navigate(QString()));
 
@@ -39,7 +39,7 @@ void TestFakeWebBrowser::recordsCallsInOrder()
     QCOMPARE(fake.callCount(FakeWebBrowser::OpStop), 1);
     QCOMPARE(fake.callCount(FakeWebBrowser::OpExecWB), 1);
     QCOMPARE(fake.callCount(FakeWebBrowser::OpSetFocus), 1);
-    QCOMPARE(fake.execWBCalls(), (QList<QPair<int, int>>{{6, 2}}));
+    QCOMPARE(fake.execWBCalls(), (QList<QPair<int, int>>{{WebBrowser::PrintCommand, WebBrowser::DontPromptUser}}));
     QCOMPARE(fake.callLog(), (QStringList{"Navigate", "GoBack", "GoBack", "GoForward", "Refresh", "Stop", "ExecWB",
                                           "SetFocus", "Navigate"}));
 
@@ -67,7 +67,7 @@ void TestFakeWebBrowser::operationsFailOnRequest()
     FakeWebBrowser fake;
     fake.setResult(FakeWebBrowser::Operation(operation), false);
     const QList<bool> results = {fake.Navigate(QStringLiteral("a")), fake.GoBack(), fake.GoForward(),
-                                 fake.Refresh(), fake.Stop(), fake.ExecWB(6, 2), fake.SetFocus()};
+                                 fake.Refresh(), fake.Stop(), fake.ExecWB(WebBrowser::PrintCommand, WebBrowser::DontPromptUser), fake.SetFocus()};
     for (int i = 0; i < results.size(); ++i)
         QCOMPARE(results.at(i), i != operation);
     // A failed call is still a call.

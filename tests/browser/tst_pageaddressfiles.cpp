@@ -6,6 +6,7 @@
 #include "fakewebbrowser.h"
 #include "platform/makersettings.h"
 #include "preferences/frmpreferences.h"
+#include "windowteardown.h"
 
 #include <QComboBox>
 #include <QMdiArea>
@@ -48,8 +49,7 @@ void TestPageAddressFiles::init()
 
 void TestPageAddressFiles::cleanup()
 {
-    delete Frmpreferences::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     m_fixture.reset();
 }
 

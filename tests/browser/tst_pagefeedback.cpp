@@ -3,6 +3,7 @@
 #include "eventcounter.h"
 #include "components/richtextbox.h"
 #include "fakewebbrowser.h"
+#include "windowteardown.h"
 
 #include <QComboBox>
 #include <QLabel>
@@ -56,6 +57,7 @@ void TestPageFeedback::init()
 
 void TestPageFeedback::cleanup()
 {
+    deleteSingleInstanceWindows();
     m_fixture.reset();
 }
 

@@ -124,7 +124,7 @@ void TestPrintPreview::previewShowsThePrintedPages()
     const QString printed = dir.filePath("printed.pdf");
     qputenv("PELLISTO_PRINT_TO_PDF", QFile::encodeName(printed));
     QSignalSpy status(m_window->browser(), &WebBrowser::StatusTextChange);
-    QVERIFY(m_window->browser()->ExecWB(6, 2));
+    QVERIFY(m_window->browser()->ExecWB(WebBrowser::PrintCommand, WebBrowser::DontPromptUser));
     QVERIFY(runEventLoopUntil([&] { return QFileInfo::exists(printed); }, LoadTimeout));
     QTRY_VERIFY_WITH_TIMEOUT(pdfPages(printed) > 0, LoadTimeout);
     const int printedPages = pdfPages(printed);

@@ -13,6 +13,7 @@
 #include "killedwrite.h"
 #include "platform/shellfolder.h"
 #include "readonlyfolder.h"
+#include "windowteardown.h"
 
 #include <QClipboard>
 #include <QComboBox>
@@ -106,7 +107,7 @@ void TestFavoritesCommands::init()
 
 void TestFavoritesCommands::cleanup()
 {
-    delete frminternetshortcut::existing();
+    deleteSingleInstanceWindows();
     m_answer.reset();
     m_commands.reset();
     m_host.reset();

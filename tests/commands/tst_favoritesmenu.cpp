@@ -9,6 +9,7 @@
 #include "favorites/internetshortcut.h"
 #include "hoststandin.h"
 #include "platform/shellfolder.h"
+#include "windowteardown.h"
 
 #include <QApplication>
 #include <QClipboard>
@@ -154,7 +155,7 @@ void TestFavoritesMenu::init()
 
 void TestFavoritesMenu::cleanup()
 {
-    delete frminternetshortcut::existing();
+    deleteSingleInstanceWindows();
     m_favorites.reset();
     m_menu.reset();
     m_commands.reset();

@@ -169,7 +169,7 @@ void TestGoCommands::commandOnActiveWindow()
     if (calls.contains("Navigate"))
         QCOMPARE(fake->navigatedAddresses(), QStringList{addressBox});
     if (calls.contains("ExecWB"))
-        QCOMPARE(fake->execWBCalls(), (QList<QPair<int, int>>{{6, 2}}));
+        QCOMPARE(fake->execWBCalls(), (QList<QPair<int, int>>{{WebBrowser::PrintCommand, WebBrowser::DontPromptUser}}));
     QCOMPARE(window->cboAddress->currentText(), addressBox);
     QCOMPARE(window->timTimer->isActive(), timerOn);
     QCOMPARE(window->windowTitle(), caption);

@@ -7,6 +7,7 @@
 #include "favorites/frminternetshortcut.h"
 #include "favorites/internetshortcut.h"
 #include "platform/twips.h"
+#include "windowteardown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -97,8 +98,7 @@ private slots:
     }
     void cleanup()
     {
-        delete frminternetshortcut::existing();
-        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        deleteSingleInstanceWindows();
         m_folders.reset();
     }
 

@@ -1,4 +1,5 @@
 #include "eventcounter.h"
+#include "eventloopwait.h"
 #include "platform/cursorrest.h"
 
 #include <QGuiApplication>
@@ -10,6 +11,9 @@
 namespace {
 constexpr int RestMs = 300;
 constexpr int FlashTime = 400;
+// The quiet period sees a blink that would come (every half flash time) and a rest that
+// would begin.
+static_assert(QuietPeriodMs > FlashTime && QuietPeriodMs > RestMs);
 } // namespace
 
 // The text cursor stops blinking when the user leaves the keyboard and mouse alone, and
@@ -98,7 +102,7 @@ void TestCursorRest::restingCursorPaintsNoMore()
         QTRY_VERIFY(paints.count >= 2);
         QTRY_VERIFY(rest.isResting());
         paints.count = 0;
-        QTest::qWait(3 * FlashTime); // watch: no blink arrives
+        waitQuietPeriod(); // watch: no blink arrives
         QVERIFY2(paints.count <= 1, qPrintable(QString::number(paints.count)));
 
         QTest::keyClick(m_edit, Qt::Key_End);
@@ -115,7 +119,7 @@ void TestCursorRest::desktopWithoutBlinking()
     QGuiApplication::styleHints()->setCursorFlashTime(0);
     CursorRest rest(RestMs);
     QSignalSpy changes(QGuiApplication::styleHints(), &QStyleHints::cursorFlashTimeChanged);
-    QTest::qWait(2 * RestMs); // watch: nothing to rest
+    waitQuietPeriod(); // watch: nothing to rest
     QVERIFY(!rest.isResting());
     QTest::keyClick(m_edit, Qt::Key_A);
     QCOMPARE(QGuiApplication::styleHints()->cursorFlashTime(), 0);

@@ -1,3 +1,4 @@
+#include "eventloopwait.h"
 #include "platform/keystrokes.h"
 
 #include <QApplication>
@@ -227,7 +228,8 @@ private slots:
         QVERIFY(Keystrokes::send(QStringLiteral("^P")));
         QCOMPARE(activated.count(), 0);
         QTRY_COMPARE(activated.count(), 1);
-        QTest::qWait(50);
+        // The key's release, posted with it, triggers nothing more.
+        deliverPostedEvents();
         QCOMPARE(activated.count(), 1);
     }
 };

@@ -7,6 +7,8 @@
 #include <QWindow>
 #include <QtTest>
 
+#include <cstdlib>
+
 #include <xcb/xcb.h>
 #define explicit explicit_
 #include <xcb/xkb.h>
@@ -27,6 +29,15 @@ QString onKeys(const LockKeys &keys)
     if (keys.isOn(LockKeys::Scroll))
         s += QLatin1Char('S');
     return s;
+}
+// Whether the X server has the Lock modifier locked, asked now.
+bool capsLocked(xcb_connection_t *xcb)
+{
+    xcb_xkb_get_state_reply_t *state =
+        xcb_xkb_get_state_reply(xcb, xcb_xkb_get_state(xcb, XCB_XKB_ID_USE_CORE_KBD), nullptr);
+    const bool locked = state && (state->lockedMods & XCB_MOD_MASK_LOCK);
+    std::free(state);
+    return locked;
 }
 } // namespace
 
@@ -162,8 +173,13 @@ private slots:
                                      0, 0, 0, 0, 0);
             xcb_flush(xcb);
         };
-        setCapsLock(false);
-        QTest::qWait(100);
+        {
+            // Caps Lock may be on from before: once the server has it off, and its word of
+            // that has come, nothing of the old state is on its way.
+            LockKeys before;
+            setCapsLock(false);
+            QTRY_VERIFY(!capsLocked(xcb) && !before.isOn(LockKeys::Caps));
+        }
         LockKeys lockKeys;
         QVERIFY(!lockKeys.isOn(LockKeys::Caps));
         QSignalSpy changed(&lockKeys, &LockKeys::changed);

@@ -7,6 +7,7 @@
 #include "killedwrite.h"
 #include "readonlyfolder.h"
 #include "testdrives.h"
+#include "windowteardown.h"
 
 #include <QApplication>
 #include <QDir>
@@ -106,8 +107,7 @@ void TestFrmpreferences::init()
 
 void TestFrmpreferences::cleanup()
 {
-    delete Frmpreferences::existing();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    deleteSingleInstanceWindows();
     m_drives.reset();
 }
 

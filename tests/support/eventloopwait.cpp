@@ -1,5 +1,6 @@
 #include "eventloopwait.h"
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QEventLoop>
 #include <QTimer>
@@ -22,4 +23,18 @@ bool runEventLoopUntil(const std::function<bool()> &done, int timeoutMs)
     poll.start(PollMs);
     loop.exec();
     return done();
+}
+
+void waitQuietPeriod()
+{
+    QEventLoop loop;
+    QTimer::singleShot(QuietPeriodMs, &loop, &QEventLoop::quit);
+    loop.exec();
+}
+
+void deliverPostedEvents()
+{
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    QCoreApplication::processEvents();
 }

@@ -54,7 +54,7 @@ bool FakeWebBrowser::Stop()
     return ok;
 }
 
-bool FakeWebBrowser::ExecWB(int command, int option)
+bool FakeWebBrowser::ExecWB(ExecCommand command, ExecOption option)
 {
     m_execWB.append({command, option});
     return record(OpExecWB, "ExecWB");

@@ -8,6 +8,8 @@
 #include <QTcpSocket>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 using Header = QPair<QByteArray, QByteArray>;
 // Requests larger than this are refused: tests send small GET requests only.
@@ -101,13 +103,29 @@ void LoopbackHttpServer::setResponse(const QString &path, const Response &respon
     m_routes.insert(path, response);
 }
 
-void LoopbackHttpServer::setPage(const QString &path, const QByteArray &html, int delayMs)
+void LoopbackHttpServer::setPage(const QString &path, const QByteArray &html)
 {
     Response response;
     response.headers.append(Header("Content-Type", "text/html; charset=utf-8"));
     response.body = html;
-    response.delayMs = delayMs;
     setResponse(path, response);
+}
+
+void LoopbackHttpServer::setHeldPage(const QString &path, const QByteArray &html)
+{
+    setPage(path, html);
+    m_routes[path].held = true;
+}
+
+void LoopbackHttpServer::release(const QString &path)
+{
+    const QList<HeldRequest> held = std::exchange(m_held, {});
+    for (const HeldRequest &request : held) {
+        if (request.path != path)
+            m_held.append(request);
+        else if (request.socket)
+            answer(request.socket, request.path, request.header);
+    }
 }
 
 void LoopbackHttpServer::setRedirect(const QString &path, const QString &location, int status)
@@ -153,16 +171,10 @@ void LoopbackHttpServer::readRequest(QTcpSocket *socket)
     emit requestReceived(path);
 
     const QByteArray header = buffer.left(end + 2);
-    const int delay = m_routes.value(path).delayMs;
-    if (delay <= 0) {
+    if (m_routes.value(path).held)
+        m_held.append({socket, path, header});
+    else
         answer(socket, path, header);
-        return;
-    }
-    QPointer<QTcpSocket> guarded(socket);
-    QTimer::singleShot(delay, this, [this, guarded, path, header] {
-        if (guarded)
-            answer(guarded, path, header);
-    });
 }
 
 void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path, const QByteArray &header)

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QObject>
 #include <QPair>
+#include <QPointer>
 #include <QStringList>
 #include <QTcpServer>
 #include <QUrl>
@@ -26,7 +27,8 @@ public:
         int status = 200;
         QList<QPair<QByteArray, QByteArray>> headers;
         QByteArray body;
-        int delayMs = 0;   // how long the answer is held back (a slow page)
+        // The answer waits until release() (a slow page, as slow as the test wants).
+        bool held = false;
         // "user:password": without these in a Basic Authorization header the answer is a
         // 401 asking for them.
         QByteArray basicCredentials;
@@ -56,7 +58,11 @@ public:
 
     void setResponse(const QString &path, const Response &response);
     // A text/html page with the given markup.
-    void setPage(const QString &path, const QByteArray &html, int delayMs = 0);
+    void setPage(const QString &path, const QByteArray &html);
+    // The same, answered only once release() is called for it.
+    void setHeldPage(const QString &path, const QByteArray &html);
+    // Answers the requests of path held so far, on connections the client has kept open.
+    void release(const QString &path);
     // A redirect (301, 302, 303, 307 or 308) to another address.
     void setRedirect(const QString &path, const QString &location, int status = 302);
 
@@ -78,4 +84,11 @@ private:
     bool m_tls = false;
     QHash<QString, Response> m_routes;
     QStringList m_requested;
+    struct HeldRequest
+    {
+        QPointer<QTcpSocket> socket;
+        QString path;
+        QByteArray header;
+    };
+    QList<HeldRequest> m_held;
 };

@@ -31,8 +31,6 @@
 #include <utility>
 
 namespace {
-constexpr int PrintCommand = 6;
-constexpr int DontPromptUser = 2;
 // How long the status line tells a new zoom.
 constexpr int MomentMs = 2000;
 } // namespace
@@ -160,7 +158,7 @@ bool EngineWebBrowser::findText(const QString &text, bool backward, bool matchCa
                                   return;
                               if (type.toString() == QLatin1String("application/pdf")) {
                                   if (answer)
-                                      answer(0, -1);
+                                      answer(0, NotSearchable);
                                   return;
                               }
                               self->m_page->findText(text, flags, [answer](const QWebEngineFindTextResult &result) {
@@ -260,7 +258,7 @@ bool EngineWebBrowser::Stop()
     return true;
 }
 
-bool EngineWebBrowser::ExecWB(int command, int option)
+bool EngineWebBrowser::ExecWB(ExecCommand command, ExecOption option)
 {
     if (command != PrintCommand || option != DontPromptUser)
         return false;

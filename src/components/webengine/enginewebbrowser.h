@@ -43,7 +43,7 @@ public:
     bool GoForward() override;
     bool Refresh() override;
     bool Stop() override;
-    bool ExecWB(int command, int option) override;
+    bool ExecWB(ExecCommand command, ExecOption option) override;
     bool SetFocus() override;
 
     QString LocationName() const override;

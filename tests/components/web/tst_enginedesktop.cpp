@@ -1,5 +1,6 @@
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "eventrecorder.h"
 #include "loopbackhttpserver.h"
 #include "modalanswerer.h"
@@ -265,7 +266,7 @@ void TestEngineDesktop::mailAddressGoesToDesktop()
     QVERIFY(handed);
     QVERIFY(!busy);
     QCOMPARE(handler.opened, QList<QUrl>{QUrl("mailto:info@zarneth.example")});
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QVERIFY(m_events->events().isEmpty());
     QCOMPARE(m_browser->LocationURL(), QString());
 }
@@ -420,7 +421,7 @@ void TestEngineDesktop::downloadSavedWhereUserChooses()
         QTRY_VERIFY_WITH_TIMEOUT(!downloads.last() || downloads.lastFinished(), LoadTimeout);
         if (downloads.last())
             QCOMPARE(downloads.last()->state(), QWebEngineDownloadRequest::DownloadCancelled);
-        QTest::qWait(QuietPeriod);
+        waitQuietPeriod();
         QVERIFY(QDir(dir.path()).isEmpty());
     }
 }
@@ -609,9 +610,9 @@ void TestEngineDesktop::printWithoutDialogWritesPdf()
     const QString pdf = dir.filePath("printed.pdf");
     qputenv("PELLISTO_PRINT_TO_PDF", QFile::encodeName(pdf));
 
-    QVERIFY(!m_browser->ExecWB(7, 2));   // only printing is offered
-    QVERIFY(m_browser->ExecWB(6, 2));
-    QVERIFY(!m_browser->ExecWB(6, 2));   // one job at a time
+    QVERIFY(!m_browser->ExecWB(WebBrowser::ExecCommand(7), WebBrowser::DontPromptUser)); // only printing is offered
+    QVERIFY(m_browser->ExecWB(WebBrowser::PrintCommand, WebBrowser::DontPromptUser));
+    QVERIFY(!m_browser->ExecWB(WebBrowser::PrintCommand, WebBrowser::DontPromptUser));   // one job at a time
     QTRY_VERIFY_WITH_TIMEOUT(QFile::exists(pdf), PrintTimeout);
     qunsetenv("PELLISTO_PRINT_TO_PDF");
 
@@ -652,7 +653,7 @@ void TestEngineDesktop::printWithoutPrinterFails()
     qunsetenv("PELLISTO_PRINT_TO_PDF");
     QVERIFY(m_browser->Navigate(m_server.url("/a").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QVERIFY(!m_browser->ExecWB(6, 2));
+    QVERIFY(!m_browser->ExecWB(WebBrowser::PrintCommand, WebBrowser::DontPromptUser));
 }
 
 // The print dialog's "Print to File (PDF)": the engine's PDF of the page, its text text,

@@ -101,7 +101,7 @@ void TestEngineMessages::initTestCase()
     m_server.setPage("/alert", scriptPage("alert('Hello'); document.title = 'Answered';"));
     // Still loading once its messages are over (an image the server holds back), as a page
     // that the user leaves early is.
-    m_server.setPage("/held.png", QByteArray(), LoadTimeout);
+    m_server.setHeldPage("/held.png", QByteArray());
     m_server.setPage("/run", "<html><head><title>Start</title></head><body><img src='/held.png'><script>"
                              "for (let i = 0; i < 5; ++i) alert('Message ' + i);"
                              "document.title = confirm('Go on?') ? 'Confirmed' : 'Dismissed';"

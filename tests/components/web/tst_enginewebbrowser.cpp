@@ -1,5 +1,6 @@
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "eventrecorder.h"
 #include "loopbackhttpserver.h"
 #include "platform/programsettings.h"
@@ -100,7 +101,7 @@ void TestEngineWebBrowser::initTestCase()
     failing.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
     failing.body = titledPage("Server Trouble");
     m_server.setResponse("/failing", failing);
-    m_server.setPage("/slow", titledPage("Slow Page"), 1500);
+    m_server.setHeldPage("/slow", titledPage("Slow Page"));
     m_server.setPage("/long", "<html><head><title>Long</title></head><body>"
                               "<div style='height:5000px'>top</div><a id='end'>end</a></body></html>");
     QVERIFY(WebBrowserFactory::warmUp());
@@ -185,7 +186,7 @@ void TestEngineWebBrowser::eventOrderOfOneNavigation()
     const QString address = m_server.url("/b").toString();
     QVERIFY(m_browser->Navigate(address));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     const QStringList events = m_events->events();
     QCOMPARE(events.last(), QStringLiteral("download"));
@@ -220,7 +221,7 @@ void TestEngineWebBrowser::redirectShowsFinalAddress()
 
     QVERIFY(m_browser->Navigate(m_server.url(from).toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     const QString final = m_server.url(to).toString();
     QCOMPARE(m_browser->LocationURL(), final);
@@ -238,10 +239,11 @@ void TestEngineWebBrowser::slowPageIsBusyUntilLoaded()
     // The server holds the page back: the component stays busy meanwhile.
     QTRY_VERIFY_WITH_TIMEOUT(requests.count() > 0, LoadTimeout);
     QVERIFY(m_browser->Busy());
-    QTest::qWait(500);
+    waitQuietPeriod();
     QVERIFY(m_browser->Busy());
     QCOMPARE(m_events->count("download"), 0);
 
+    m_server.release("/slow");
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
     QVERIFY(!m_browser->Busy());
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Slow Page"));
@@ -260,7 +262,9 @@ void TestEngineWebBrowser::stopEndsLoadWithoutCompletion()
     QVERIFY(m_browser->Stop());
     QVERIFY(!m_browser->Busy());
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(2000);   // past the time the slow page would have arrived
+    // The page arrives now, too late: nothing of it is taken.
+    m_server.release("/slow");
+    waitQuietPeriod();
 
     QCOMPARE(m_events->count("navigate"), 0);
     QCOMPARE(m_events->count("download"), 1);
@@ -273,7 +277,7 @@ void TestEngineWebBrowser::notFoundPage()
     const QString address = m_server.url("/missing").toString();
     QVERIFY(m_browser->Navigate(address));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     QVERIFY(!m_browser->Busy());
     QCOMPARE(m_browser->LocationURL(), address);
@@ -305,7 +309,7 @@ void TestEngineWebBrowser::failedLoadEndsLikeOthers()
     QVERIFY(m_browser->Navigate(address));
     QVERIFY(m_browser->Busy());
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     QVERIFY(!m_browser->Busy());
     QCOMPARE(m_browser->LocationURL(), address);
@@ -396,7 +400,7 @@ void TestEngineWebBrowser::sameAddressCompletesOnce()
     QVERIFY(refresh ? m_browser->Refresh() : m_browser->Navigate(address));
     QVERIFY(m_browser->Busy());
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
 
     QCOMPARE(m_events->events("navigate"), QStringList{QStringLiteral("navigate ") + address});
     QCOMPARE(m_events->count("download"), 1);
@@ -508,7 +512,7 @@ void TestEngineWebBrowser::badAddressesLeaveComponentUsable()
     } else {
         QVERIFY(!result);
         QVERIFY(!m_browser->Busy());
-        QTest::qWait(QuietPeriod);
+        waitQuietPeriod();
         QVERIFY2(m_events->events().isEmpty(), qPrintable(m_events->events().join(" | ")));
     }
     QTRY_VERIFY_WITH_TIMEOUT(!m_browser->Busy(), LoadTimeout);

@@ -1,5 +1,6 @@
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "eventrecorder.h"
 #include "loopbackhttpserver.h"
 #include "testpdf.h"
@@ -209,7 +210,7 @@ void TestEngineWindows::popUpWithoutGestureOpensNothing()
     const int requested = m_server.requestCount(QStringLiteral("/b"));
     QVERIFY(m_browser->Navigate(m_server.url("/opener").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QCOMPARE(m_asked, 0);
     QCOMPARE(m_server.requestCount(QStringLiteral("/b")), requested);
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Opener"));
@@ -235,7 +236,7 @@ void TestEngineWindows::pageNotOpenedByAPageCannotCloseItsWindow()
     QSignalSpy closing(m_browser.get(), &WebBrowser::WindowClosing);
     QVERIFY(m_browser->Navigate(m_server.url("/closing").toString()));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QVERIFY(closing.isEmpty());
     QCOMPARE(m_browser->LocationName(), QStringLiteral("Closing"));
 }
@@ -248,7 +249,7 @@ void TestEngineWindows::newWindowRefusedByTheHostOpensNothing()
     const int requested = m_server.requestCount(QStringLiteral("/b"));
     clickPage(m_browser.get(), block(0));
     QTRY_COMPARE_WITH_TIMEOUT(m_asked, 1, LoadTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QCOMPARE(m_server.requestCount(QStringLiteral("/b")), requested);
     QCOMPARE(m_browser->LocationURL(), m_server.url("/links").toString());
     QVERIFY(!m_browser->Busy());
@@ -263,7 +264,7 @@ void TestEngineWindows::pdfShowsInTheWindow()
     QVERIFY(!m_browser->Busy());
     QCOMPARE(m_browser->LocationURL(), address);
     QCOMPARE(m_events->events("navigate"), QStringList{QStringLiteral("navigate ") + address});
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QVERIFY(downloads.isEmpty());
 }
 

@@ -1,5 +1,6 @@
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "eventrecorder.h"
 #include "loopbackhttpserver.h"
 #include "platform/programsettings.h"
@@ -335,7 +336,7 @@ void TestEngineZoom::statusLineTellsForAMoment()
 
     // Then the load's state again, and nothing else changes.
     QTRY_COMPARE_WITH_TIMEOUT(events.events().last(), QStringLiteral("status Done"), MomentTimeout);
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QCOMPARE(events.events().size(), 4);
 
     // A key at the end of the range, once the moment is over, says the zoom again.

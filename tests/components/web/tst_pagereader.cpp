@@ -2,6 +2,7 @@
 #include "components/qtspeechengine.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "fakespeechengine.h"
 #include "loopbackhttpserver.h"
 #include "webtestpages.h"
@@ -245,7 +246,7 @@ void TestPageReader::stopEndsAtOnce()
     QCOMPARE(m_engine->stops, 1);
     QCOMPARE(m_engine->speaking(), 0);
     // Nothing more is said afterwards.
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QCOMPARE(m_engine->said.size(), 1);
     QCOMPARE(m_reader->state(), State::Ready);
 }
@@ -301,7 +302,7 @@ void TestPageReader::pauseBetweenParagraphs()
     m_reader->pause();
     // The engine ends its paragraph as the pause comes: the next one waits for resume.
     m_engine->finishUtterance();
-    QTest::qWait(QuietPeriod);
+    waitQuietPeriod();
     QCOMPARE(m_engine->said.size(), 1);
     QCOMPARE(m_reader->state(), State::Paused);
     m_reader->resume();

@@ -6,8 +6,6 @@
 namespace WebTestPages {
 
 constexpr int LoadTimeout = 30000;
-// After an event sequence ends, how long to watch that nothing more arrives.
-constexpr int QuietPeriod = 700;
 
 inline QByteArray titledPage(const QByteArray &title)
 {
