@@ -66,7 +66,7 @@ void RestingWindows::watch(QMdiSubWindow *window)
     });
 }
 
-bool RestingWindows::eventFilter(QObject *watched, QEvent *event)
+bool RestingWindows::eventFilter(QObject *, QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ChildAdded:
