@@ -29,10 +29,9 @@ QString read(const QString &path)
 
 QString write(const QString &path, const QString &text)
 {
-    const QString host = path.isEmpty() ? QString() : DriveMapping::toHostPath(path);
-    if (host.isEmpty())
-        return QStringLiteral("Not a usable file name");
-    return AtomicFile::write(host, QByteArray::fromStdString(rtf::write(text.toStdU16String())));
+    // A path that maps to no host path is refused by the write as not usable.
+    return AtomicFile::write(DriveMapping::toHostPath(path),
+                             QByteArray::fromStdString(rtf::write(text.toStdU16String())));
 }
 
 } // namespace PageAddressFile

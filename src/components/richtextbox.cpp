@@ -52,10 +52,8 @@ std::optional<QByteArray> readRegularFile(const QString &path)
 // Empty when the file was written; else why not.
 QString writeFileAtomically(const QString &path, const QByteArray &content)
 {
-    const QString host = hostPathOf(path);
-    if (host.isEmpty())
-        return QStringLiteral("Not a usable file name");
-    return AtomicFile::write(host, content);
+    // A path that maps to no host path is refused by the write as not usable.
+    return AtomicFile::write(hostPathOf(path), content);
 }
 
 // The plain text of what the view shows, line breaks as CR LF.

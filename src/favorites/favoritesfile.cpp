@@ -39,9 +39,9 @@ QString address(const QString &text)
 
 QString write(const QString &path, const QString &address)
 {
-    const QString host = path.isEmpty() ? QString() : DriveMapping::toHostPath(path);
-    const QString reason = host.isEmpty() ? QStringLiteral("Not a usable file name")
-                                          : AtomicFile::write(host, PlainTextCodec::encode(address));
+    // A path that maps to no host path is refused by the write as not usable.
+    const QString host = DriveMapping::toHostPath(path);
+    const QString reason = AtomicFile::write(host, PlainTextCodec::encode(address));
     if (reason.isEmpty())
         return {};
     return QStringLiteral("%1: %2.").arg(host.isEmpty() ? path : host, reason);
