@@ -21,18 +21,12 @@ std::optional<QString> read(const QString &path)
 
 QString address(const QString &text)
 {
-    static const QRegularExpression line(QStringLiteral("[^\\r\\n]*"));
-    qsizetype from = 0;
-    while (from <= text.size()) {
-        const QRegularExpressionMatch match = line.match(text, from);
-        const qsizetype length = match.capturedLength();
-        if (!match.captured().trimmed().isEmpty())
-            return match.captured();
-        from += length;
-        if (from >= text.size())
-            break;
-        // One line break: CR LF, LF or CR.
-        from += text.mid(from, 2) == QLatin1String("\r\n") ? 2 : 1;
+    // One line break: CR LF, LF or CR.
+    static const QRegularExpression lineBreak(QStringLiteral("\\r\\n|\\n|\\r"));
+    const QStringList lines = text.split(lineBreak);
+    for (const QString &line : lines) {
+        if (!line.trimmed().isEmpty())
+            return line;
     }
     return {};
 }
