@@ -1,5 +1,6 @@
 // Cost of the address history rewrite that follows every completed navigation, with a
 // history of 100 and of 10 000 entries.
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
@@ -23,8 +24,9 @@ std::unique_ptr<frmBrowser> windowWithHistory(int entries)
     addresses.reserve(entries);
     for (int i = 0; i < entries; ++i)
         addresses.append(QStringLiteral("http://www.example.com/pages/%1/index.html").arg(i));
-    window->cboAddress->addItems(addresses);
-    window->cboAddress->setCurrentIndex(0);
+    QComboBox *box = addressBox(window.get());
+    box->addItems(addresses);
+    box->setCurrentIndex(0);
     return window;
 }
 
@@ -35,12 +37,13 @@ void lastEntryCompletes(benchmark::State &state)
     const int entries = int(state.range(0));
     const std::unique_ptr<frmBrowser> window = windowWithHistory(entries);
     auto *browser = qobject_cast<FakeWebBrowser *>(window->browser());
+    const QComboBox *box = addressBox(window.get());
     for (auto _ : state) {
-        const QString address = window->cboAddress->itemText(entries - 1);
+        const QString address = box->itemText(entries - 1);
         browser->setLocationURL(address);
         window->brwWebBrowser_NavigateComplete2(address);
     }
-    if (window->cboAddress->count() != entries)
+    if (box->count() != entries)
         state.SkipWithError("the history changed its length");
 }
 

@@ -6,6 +6,7 @@
 // ended, timed on its own), in milliseconds: median, 95th percentile and largest.
 //
 // usage: bench_session_save [ROUNDS]   (default 200)
+#include "addressbox.h"
 #include "app/frmmain.h"
 #include "app/mdiworkspace.h"
 #include "app/sessionkeeper.h"
@@ -97,7 +98,7 @@ int main(int argc, char *argv[])
         // serialised again by the save.
         frmBrowser *changed = windows.at(round % Windows);
         emit changed->browser()->NavigateComplete2(changed->browser()->LocationURL());
-        changed->cboAddress->setEditText(QStringLiteral("round %1").arg(round));
+        addressBox(changed)->setEditText(QStringLiteral("round %1").arg(round));
         clock.start();
         keeper.saveNow();
         one.push_back(clock.nsecsElapsed() / 1e6);
@@ -111,7 +112,7 @@ int main(int argc, char *argv[])
             emit window->browser()->DownloadComplete();
             loadEnd.push_back(clock.nsecsElapsed() / 1e6);
         }
-        changed->cboAddress->setEditText(QStringLiteral("all, round %1").arg(round));
+        addressBox(changed)->setEditText(QStringLiteral("all, round %1").arg(round));
         clock.start();
         keeper.saveNow();
         all.push_back(clock.nsecsElapsed() / 1e6);

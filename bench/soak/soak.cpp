@@ -10,6 +10,7 @@
 #include "app/mdiworkspace.h"
 #include "browser/frmbrowser.h"
 #include "commands/frmhelp.h"
+#include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "eventloopwait.h"
 #include "programcensus.h"
@@ -34,9 +35,10 @@ constexpr double Tolerance = 0.10;
 
 QAction *item(frmMain *frame, const char *name) { return frame->findChild<QAction *>(QString::fromLatin1(name)); }
 
+// The caption shows the page's title once the load has ended.
 bool loaded(const frmBrowser *window)
 {
-    return !window->timTimer->isActive() && window->windowTitle() == PageTitle;
+    return !window->browser()->Busy() && window->windowTitle() == PageTitle;
 }
 
 bool openAndCloseBrowser(frmMain *frame)

@@ -102,11 +102,6 @@ public:
     // Beside the address box's label: whether the page came over a secure connection.
     SecurityIndicator *securityIndicator() const { return m_security; }
 
-    // Controls that tests still reach directly; other windows and commands go through the
-    // methods above. Each carries its name as objectName and is owned by the window.
-    QComboBox *cboAddress = nullptr;
-    QTimer *timTimer = nullptr;
-
 signals:
     // The page's title changed.
     void pageTitleReported(const QString &title);
@@ -132,10 +127,12 @@ private:
     BrowserToolBar *tbToolBar = nullptr;
     QFrame *picAddress = nullptr;
     QLabel *lblAddress = nullptr;
+    QComboBox *cboAddress = nullptr;
     QFrame *Picture1 = nullptr;
     QLabel *Label6 = nullptr;
     QProgressBar *ProgressBar1 = nullptr;
     ImageList *imlIcons = nullptr;
+    QTimer *timTimer = nullptr;
     // Null when the web engine could not be loaded.
     WebBrowser *brwWebBrowser = nullptr;
 

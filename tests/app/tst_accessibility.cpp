@@ -1,7 +1,9 @@
+#include "addressbox.h"
 #include "app/framestatusbar.h"
 #include "app/frmmain.h"
 #include "app/mdiworkspace.h"
 #include "browser/frmbrowser.h"
+#include "busycaption.h"
 #include "commands/frmhelp.h"
 #include "components/webbrowserfactory.h"
 #include "favorites/frminternetshortcut.h"
@@ -284,12 +286,12 @@ void TestAccessibility::addressBoxIsLabelled()
     QVERIFY(open(BrowserFrame));
     frmBrowser *browser = browserWindow();
     QVERIFY(browser);
-    browser->cboAddress->setEditText(QString());
+    addressBox(browser)->setEditText(QString());
 
-    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(browser->cboAddress->lineEdit());
+    QAccessibleInterface *field = QAccessible::queryAccessibleInterface(addressBox(browser)->lineEdit());
     QVERIFY(field);
     QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Internet Address"));
-    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(browser->cboAddress);
+    QAccessibleInterface *box = QAccessible::queryAccessibleInterface(addressBox(browser));
     QVERIFY(box);
     QCOMPARE(box->text(QAccessible::Name), QStringLiteral("Internet Address"));
 
@@ -297,7 +299,7 @@ void TestAccessibility::addressBoxIsLabelled()
     QCOMPARE(labels.size(), 1);
     QCOMPARE(labels.first().first->object(), browser->findChild<QLabel *>(QStringLiteral("lblAddress")));
 
-    browser->cboAddress->setEditText(QStringLiteral("http://example.org/"));
+    addressBox(browser)->setEditText(QStringLiteral("http://example.org/"));
     QCOMPARE(field->text(QAccessible::Name), QStringLiteral("Internet Address"));
     QCOMPARE(field->text(QAccessible::Value), QStringLiteral("http://example.org/"));
 }
@@ -341,8 +343,6 @@ void TestAccessibility::changingTextsAreRead()
     QVERIFY(browser);
     auto *fake = qobject_cast<FakeWebBrowser *>(browser->browser());
     QVERIFY(fake);
-    const QString busyCaption = QStringLiteral(
-        "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 
     QAccessibleInterface *statusLine = QAccessible::queryAccessibleInterface(
         browser->findChild<QLabel *>(QStringLiteral("Label6")));
@@ -357,7 +357,7 @@ void TestAccessibility::changingTextsAreRead()
     QVERIFY(shownIn);
     fake->setBusy(true);
     browser->timTimer_Timer();
-    QCOMPARE(shownIn->text(QAccessible::Name), busyCaption);
+    QCOMPARE(shownIn->text(QAccessible::Name), BusyCaption);
     fake->setBusy(false);
     fake->setLocationName(QStringLiteral("Example Domain"));
     browser->timTimer_Timer();

@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "app/closedwindows.h"
 #include "app/frmmain.h"
 #include "app/mdiworkspace.h"
@@ -31,8 +32,8 @@ QByteArray titledPage(const QByteArray &title)
 QStringList addressListOf(const frmBrowser *window)
 {
     QStringList list;
-    for (int i = 0; i < window->cboAddress->count(); ++i)
-        list << window->cboAddress->itemText(i);
+    for (int i = 0; i < addressBox(window)->count(); ++i)
+        list << addressBox(window)->itemText(i);
     return list;
 }
 
@@ -201,7 +202,7 @@ void TestClosedWindows::keepsTheLastTen()
     for (int i = 0; i < ClosedWindows::Capacity + 1; ++i) {
         frmBrowser *window = frame->newPageWindow();
         QVERIFY(window);
-        window->cboAddress->setEditText(m_server.url(QStringLiteral("/other?%1").arg(i)).toString());
+        addressBox(window)->setEditText(m_server.url(QStringLiteral("/other?%1").arg(i)).toString());
         QVERIFY(closeWindow(window));
     }
     QCOMPARE(closedWindows->windows().size(), ClosedWindows::Capacity);
@@ -211,7 +212,7 @@ void TestClosedWindows::keepsTheLastTen()
 
     closedWindows->action()->trigger();
     QCOMPARE(browsers().size(), 1);
-    QCOMPARE(browsers().first()->cboAddress->currentText(), shown(10));
+    QCOMPARE(addressBox(browsers().first())->currentText(), shown(10));
     QCOMPARE(closedWindows->windows().first().addressText, shown(9));
 }
 

@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "components/commondialog.h"
 #include "app/frmmain.h"
 #include "app/framestatusbar.h"
@@ -363,8 +364,8 @@ void TestFrmMain::pageMenuAfterTheProgramsOwn()
     emit menu->aboutToShow();
     QVERIFY(actions.at(0)->isEnabled());
     // The key in the window, within the frame and its menus.
-    window->cboAddress->setFocus();
-    QTest::keyClick(window->cboAddress, Qt::Key_F, Qt::ControlModifier);
+    addressBox(window)->setFocus();
+    QTest::keyClick(addressBox(window), Qt::Key_F, Qt::ControlModifier);
     QVERIFY(window->findBar()->isVisible());
     QTest::keyClick(window->findBar()->textBox(), Qt::Key_Escape);
     QVERIFY(!window->findBar()->isVisible());
@@ -464,9 +465,9 @@ void TestFrmMain::addToFavoritesShowsTheOneWindow()
     frmBrowser *first = m_frame->newBrowserWindow();
     frmBrowser *second = m_frame->newBrowserWindow();
     QVERIFY(first && second);
-    first->cboAddress->setEditText(QStringLiteral("http://first.example/"));
+    addressBox(first)->setEditText(QStringLiteral("http://first.example/"));
     qobject_cast<FakeWebBrowser *>(first->browser())->emitDownloadComplete();
-    second->cboAddress->setEditText(QStringLiteral("http://second.example/"));
+    addressBox(second)->setEditText(QStringLiteral("http://second.example/"));
     qobject_cast<FakeWebBrowser *>(second->browser())->emitDownloadComplete();
     qobject_cast<FakeWebBrowser *>(first->browser())->emitTitle(QStringLiteral("A page"));
     QVERIFY(!frminternetshortcut::existing());
@@ -867,7 +868,7 @@ void TestFrmMain::helpLinksDriveTheActiveBrowser()
     item(qPrintable(name))->trigger();
 
     QCOMPARE(fake->navigatedAddresses(), QStringList{address});
-    QCOMPARE(window->cboAddress->currentText(), address);
+    QCOMPARE(addressBox(window)->currentText(), address);
 }
 
 // The help window is a child of the frame: listed in the Window menu, closed by File > Close.

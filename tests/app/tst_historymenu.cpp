@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "app/frmmain.h"
 #include "app/mdiworkspace.h"
 #include "browser/frmbrowser.h"
@@ -118,8 +119,8 @@ void TestHistoryMenu::controlHOpensTheOneWindow()
     showFrame();
     frmBrowser *browser = m_frame->newBrowserWindow();
     QVERIFY(browser);
-    browser->cboAddress->setFocus();
-    QTest::keyClick(browser->cboAddress, Qt::Key_H, Qt::ControlModifier);
+    addressBox(browser)->setFocus();
+    QTest::keyClick(addressBox(browser), Qt::Key_H, Qt::ControlModifier);
     HistoryWindow *window = nullptr;
     QTRY_VERIFY((window = m_frame->findChild<HistoryWindow *>()) && window->isVisible());
     QVERIFY(window->isWindow());

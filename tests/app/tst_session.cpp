@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "app/frmmain.h"
 #include "app/mdiworkspace.h"
 #include "app/programsession.h"
@@ -167,8 +168,8 @@ void TestSession::windowsComeBackAfterUncleanEnd()
     for (frmBrowser *window : windows) {
         auto *subWindow = qobject_cast<QMdiSubWindow *>(window->parentWidget());
         QStringList list;
-        for (int i = 0; i < window->cboAddress->count(); ++i)
-            list << window->cboAddress->itemText(i);
+        for (int i = 0; i < addressBox(window)->count(); ++i)
+            list << addressBox(window)->itemText(i);
         before.append({window->windowTitle(), list, subWindow->isMaximized(), subWindow->geometry()});
     }
     QVERIFY(!before[0].maximized && !before[1].maximized && before[2].maximized);
@@ -199,8 +200,8 @@ void TestSession::windowsComeBackAfterUncleanEnd()
         if (!before[i].maximized)
             QCOMPARE(subWindow->geometry(), before[i].geometry);
         QStringList list;
-        for (int j = 0; j < restored[i]->cboAddress->count(); ++j)
-            list << restored[i]->cboAddress->itemText(j);
+        for (int j = 0; j < addressBox(restored[i])->count(); ++j)
+            list << addressBox(restored[i])->itemText(j);
         QCOMPARE(list, before[i].addressList);
     }
     QCOMPARE(restored[1]->browser()->zoomFactor(), 1.5);
@@ -256,7 +257,7 @@ void TestSession::pageThatEndedItsRendererComesBackUnloaded()
     // The other window loads once the active one is settled; the victim has not.
     QTRY_VERIFY_WITH_TIMEOUT(loaded(windows[0], QStringLiteral("other")), LoadTimeout);
     QCOMPARE(m_server.requestCount(QStringLiteral("/victim")), victimLoads);
-    QCOMPARE(windows[1]->cboAddress->currentText(), address);
+    QCOMPARE(addressBox(windows[1])->currentText(), address);
     QVERIFY(!windows[1]->browser()->Busy());
     // Still unloaded in the session kept now, should this run end too.
     QTRY_VERIFY_WITH_TIMEOUT(onDisk().session && onDisk().session->windows.size() == 3
@@ -320,7 +321,7 @@ void TestSession::cleanExit()
         // The start page in one window, as every start.
         QCOMPARE(browsers().size(), 1);
         QTRY_VERIFY_WITH_TIMEOUT(loaded(browsers().value(0), QStringLiteral("a1")), LoadTimeout);
-        QCOMPARE(browsers().value(0)->cboAddress->count(), 1);
+        QCOMPARE(addressBox(browsers().value(0))->count(), 1);
         QCOMPARE(frame->StatusBar1()->currentMessage(), QString());
     }
 }

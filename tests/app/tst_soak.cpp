@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "app/frmmain.h"
 #include "app/mdiworkspace.h"
 #include "browser/frmbrowser.h"
@@ -180,8 +181,8 @@ void TestSoak::censusNamesTimers()
     QCOMPARE(released.timerChanges(held), QStringLiteral("- QTimer \"leftover\" < frmMain \"frmMain\": 123456 ms"));
     QVERIFY(released.sameHoldings(before));
 
-    first->cboAddress->setFocus();
-    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(first->cboAddress));
+    addressBox(first)->setFocus();
+    QTRY_COMPARE(QApplication::focusWidget(), static_cast<QWidget *>(addressBox(first)));
     const ProgramCensus typing = ProgramCensus::take();
     QVERIFY2(typing.sameHoldings(before), qPrintable(typing.timerChanges(before)));
     QVERIFY2(typing.blinkingCursor.startsWith(QStringLiteral("AddressComboBox \"cboAddress\" < QFrame \"picAddress\" < frmBrowser")),

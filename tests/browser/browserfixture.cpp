@@ -18,6 +18,7 @@ BrowserFixture::BrowserFixture()
 {
     WebBrowserFactory::setCreator([this](QWidget *parent) -> WebBrowser * {
         auto *fake = new FakeWebBrowser(parent);
+        fake->setBusyOnNavigate(busyOnNavigate);
         fakes.append(fake);
         return fake;
     });

@@ -38,4 +38,6 @@ public:
 
     TestDrives drives;
     QList<QPointer<FakeWebBrowser>> fakes;
+    // Fakes made from now on turn busy at a navigation, as the engine does.
+    bool busyOnNavigate = false;
 };

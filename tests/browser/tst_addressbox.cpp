@@ -1,5 +1,8 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "busycaption.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 
 #include <QAbstractItemView>
@@ -7,7 +10,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QSignalSpy>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -16,8 +18,8 @@ namespace {
 QStringList historyOf(const frmBrowser *window)
 {
     QStringList entries;
-    for (int i = 0; i < window->cboAddress->count(); ++i)
-        entries.append(window->cboAddress->itemText(i));
+    for (int i = 0; i < addressBox(window)->count(); ++i)
+        entries.append(addressBox(window)->itemText(i));
     return entries;
 }
 } // namespace
@@ -45,7 +47,8 @@ private slots:
     void firstClickSelectsWholeAddress();
 
 private:
-    // A window with an empty start page, shown in an area, its address box focused.
+    // A window with an empty start page, shown in an area, its address box focused, its
+    // browser busy: the caption turns to the busy one as soon as the busy timer runs.
     frmBrowser *openWindow(const QStringList &history = {});
 
     std::unique_ptr<BrowserFixture> m_fixture;
@@ -76,8 +79,9 @@ frmBrowser *TestAddressBox::openWindow(const QStringList &history)
     for (auto it = history.crbegin(); it != history.crend(); ++it)
         fake->completeLoad(*it, QStringLiteral("Visited"));
     fake->clearCalls();
-    window->timTimer->stop();
-    window->cboAddress->setFocus();
+    window->stopBusyTimer();
+    fake->setBusy(true);
+    addressBox(window)->setFocus();
     return window;
 }
 
@@ -100,34 +104,35 @@ void TestAddressBox::typedAddressIsNavigated()
     QFETCH(QString, completed);
     frmBrowser *window = openWindow({QStringLiteral("http://visited.example/")});
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    QSignalSpy activated(window->cboAddress, &QComboBox::activated);
+    QSignalSpy activated(addressBox(window), &QComboBox::activated);
 
-    window->cboAddress->lineEdit()->selectAll();
+    addressBox(window)->lineEdit()->selectAll();
     if (typed.isEmpty())
-        QTest::keyClick(window->cboAddress, Qt::Key_Backspace);
+        QTest::keyClick(addressBox(window), Qt::Key_Backspace);
     else
-        QTest::keyClicks(window->cboAddress, typed);
-    QVERIFY(!window->timTimer->isActive());
+        QTest::keyClicks(addressBox(window), typed);
+    // That typing alone starts no busy timer, otherKeysOnlyEdit shows.
     QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
 
-    QTest::keyClick(window->cboAddress, Qt::Key_Return);
+    QTest::keyClick(addressBox(window), Qt::Key_Return);
     QCOMPARE(fake->navigatedAddresses(), QStringList{typed});
-    QVERIFY(window->timTimer->isActive());
+    QTRY_COMPARE(window->windowTitle(), BusyCaption);
     // The box keeps the text as typed until the navigation completes.
-    QCOMPARE(window->cboAddress->currentText(), typed);
+    QCOMPARE(addressBox(window)->currentText(), typed);
     QCOMPARE(historyOf(window), QStringList{QStringLiteral("http://visited.example/")});
     QCOMPARE(activated.size(), 0);
 
     if (completed.isEmpty()) {
-        // Nothing loads: the first tick finds the component idle.
-        QTRY_VERIFY(!window->timTimer->isActive());
+        // Nothing loads: the next tick finds the component idle and names the page.
+        fake->setBusy(false);
+        QTRY_COMPARE(window->windowTitle(), QStringLiteral("Visited"));
         QCOMPARE(historyOf(window), QStringList{QStringLiteral("http://visited.example/")});
         return;
     }
     fake->completeLoad(completed, QStringLiteral("Example"));
     QCOMPARE(historyOf(window), (QStringList{completed, QStringLiteral("http://visited.example/")}));
-    QCOMPARE(window->cboAddress->currentText(), completed);
-    QCOMPARE(window->cboAddress->currentIndex(), 0);
+    QCOMPARE(addressBox(window)->currentText(), completed);
+    QCOMPARE(addressBox(window)->currentIndex(), 0);
     QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 1);
 }
 
@@ -135,15 +140,18 @@ void TestAddressBox::otherKeysOnlyEdit()
 {
     frmBrowser *window = openWindow({QStringLiteral("http://visited.example/")});
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    window->cboAddress->lineEdit()->selectAll();
-    QTest::keyClicks(window->cboAddress, QStringLiteral("abc"));
-    QTest::keyClick(window->cboAddress, Qt::Key_Backspace);
-    QTest::keyClick(window->cboAddress, Qt::Key_Escape);
-    QTest::keyClick(window->cboAddress, Qt::Key_Tab);
+    addressBox(window)->lineEdit()->selectAll();
+    // What addresses are typed with: letters, blanks, punctuation.
+    QTest::keyClicks(addressBox(window), QStringLiteral("  https://www.example.org/a?b=cd"));
+    QTest::keyClick(addressBox(window), Qt::Key_Backspace);
+    QTest::keyClick(addressBox(window), Qt::Key_Escape);
+    QTest::keyClick(addressBox(window), Qt::Key_Tab);
 
     QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
-    QVERIFY(!window->timTimer->isActive());
-    QCOMPARE(window->cboAddress->currentText(), QStringLiteral("ab"));
+    QCOMPARE(addressBox(window)->currentText(), QStringLiteral("  https://www.example.org/a?b=c"));
+    // No busy timer either: the caption stays as it was while the browser is busy.
+    waitQuietPeriod();
+    QVERIFY(window->windowTitle() != BusyCaption);
 }
 
 void TestAddressBox::historyKeepsEachAddressOnce_data()
@@ -179,8 +187,8 @@ void TestAddressBox::historyKeepsEachAddressOnce()
     for (const QString &address : completed)
         fake->completeLoad(address, QStringLiteral("Title"));
     QCOMPARE(historyOf(window), history);
-    QCOMPARE(window->cboAddress->currentText(), completed.last());
-    QCOMPARE(window->cboAddress->currentIndex(), 0);
+    QCOMPARE(addressBox(window)->currentText(), completed.last());
+    QCOMPARE(addressBox(window)->currentIndex(), 0);
     QVERIFY(!window->navigationHold());
 }
 
@@ -200,18 +208,18 @@ void TestAddressBox::typedTextOfAnotherCaseSelectsNothing()
     const QString typed = QStringLiteral("http://a.example/page");
     frmBrowser *window = openWindow({QStringLiteral("http://b.example/"), listed});
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    QSignalSpy activated(window->cboAddress, &QComboBox::activated);
+    QSignalSpy activated(addressBox(window), &QComboBox::activated);
 
-    window->cboAddress->lineEdit()->selectAll();
-    QTest::keyClicks(window->cboAddress, typed);
+    addressBox(window)->lineEdit()->selectAll();
+    QTest::keyClicks(addressBox(window), typed);
     if (leaveInsteadOfEnter)
         window->browser()->setFocus();
     else
-        QTest::keyClick(window->cboAddress, Qt::Key_Return);
+        QTest::keyClick(addressBox(window), Qt::Key_Return);
 
     QCOMPARE(activated.size(), 0);
-    QCOMPARE(window->cboAddress->currentText(), typed);
-    QCOMPARE(window->cboAddress->currentIndex(), 0);
+    QCOMPARE(addressBox(window)->currentText(), typed);
+    QCOMPARE(addressBox(window)->currentIndex(), 0);
     QCOMPARE(fake->navigatedAddresses(), leaveInsteadOfEnter ? QStringList() : QStringList{typed});
 
     fake->completeLoad(typed, QStringLiteral("Page"));
@@ -248,7 +256,7 @@ void TestAddressBox::pickedEntryIsNavigated()
     frmBrowser *window = openWindow(
             {QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/"), QStringLiteral("http://c.example/")});
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    QComboBox *box = window->cboAddress;
+    QComboBox *box = addressBox(window);
     if (!typed.isEmpty()) {
         box->lineEdit()->selectAll();
         QTest::keyClicks(box, typed);
@@ -269,7 +277,8 @@ void TestAddressBox::pickedEntryIsNavigated()
 
     if (picked < 0) {
         QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
-        QVERIFY(!window->timTimer->isActive());
+        waitQuietPeriod();
+        QVERIFY(window->windowTitle() != BusyCaption);
         return;
     }
     QCOMPARE(box->currentIndex(), picked);
@@ -277,7 +286,7 @@ void TestAddressBox::pickedEntryIsNavigated()
     // Each step onto an entry navigates there.
     QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), keys.isEmpty() ? 1 : int(keys.size()));
     QCOMPARE(fake->navigatedAddresses().constLast(), navigated);
-    QVERIFY(window->timTimer->isActive());
+    QTRY_COMPARE(window->windowTitle(), BusyCaption);
 }
 
 // While a completed navigation rewrites the history, the click that setting the list
@@ -288,7 +297,7 @@ void TestAddressBox::rewriteHoldsNavigationRequests()
     frmBrowser *window = openWindow({QStringLiteral("http://a.example/"), QStringLiteral("http://b.example/")});
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
     QList<bool> heldDuringRewrite;
-    connect(window->cboAddress, &QComboBox::currentIndexChanged, window, [&] {
+    connect(addressBox(window), &QComboBox::currentIndexChanged, window, [&] {
         heldDuringRewrite.append(window->navigationHold());
         window->cboAddress_Click();
         window->navigationRequest(QStringLiteral("http://held.example/"), frmBrowser::TestHoldFlag);
@@ -298,12 +307,14 @@ void TestAddressBox::rewriteHoldsNavigationRequests()
     QVERIFY(!heldDuringRewrite.isEmpty());
     QVERIFY(!heldDuringRewrite.contains(false));
     QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
-    QVERIFY(!window->timTimer->isActive());
     QVERIFY(!window->navigationHold());
+    // Nor did the busy timer start.
+    waitQuietPeriod();
+    QVERIFY(window->windowTitle() != BusyCaption);
     QCOMPARE(historyOf(window), (QStringList{QStringLiteral("http://b.example/"), QStringLiteral("http://a.example/")}));
 
-    disconnect(window->cboAddress, &QComboBox::currentIndexChanged, window, nullptr);
-    connect(window->cboAddress, &QComboBox::currentIndexChanged, window, [&] {
+    disconnect(addressBox(window), &QComboBox::currentIndexChanged, window, nullptr);
+    connect(addressBox(window), &QComboBox::currentIndexChanged, window, [&] {
         window->navigationRequest(QStringLiteral("http://home.example/"), {});
     });
     fake->emitNavigateComplete(QStringLiteral("http://c.example/"));
@@ -333,8 +344,8 @@ void TestAddressBox::firstClickSelectsWholeAddress()
     const QString visited = QStringLiteral("http://visited.example/article.html");
     frmBrowser *window = openWindow({visited});
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    QLineEdit *field = window->cboAddress->lineEdit();
-    window->cboAddress->clearFocus();
+    QLineEdit *field = addressBox(window)->lineEdit();
+    addressBox(window)->clearFocus();
     QVERIFY(!field->hasFocus());
     QCOMPARE(field->text(), visited);
     // Inside the text, halfway along it.
@@ -358,21 +369,21 @@ void TestAddressBox::firstClickSelectsWholeAddress()
     QTest::mouseClick(field, Qt::LeftButton, {}, middle);
     QVERIFY(field->hasFocus());
     QCOMPARE(field->selectedText(), visited);
-    QTest::keyClicks(window->cboAddress, QStringLiteral("weather"));
+    QTest::keyClicks(addressBox(window), QStringLiteral("weather"));
     QCOMPARE(field->text(), QStringLiteral("weather"));
 
     // The box has the focus now: the click only moves the cursor.
     QTest::mouseClick(field, Qt::LeftButton, {}, start);
     QVERIFY(!field->hasSelectedText());
     QCOMPARE(field->cursorPosition(), 0);
-    QTest::keyClicks(window->cboAddress, QStringLiteral("sunny "));
+    QTest::keyClicks(addressBox(window), QStringLiteral("sunny "));
     QCOMPARE(field->text(), QStringLiteral("sunny weather"));
 
     // Away and back: the first click selects again.
-    window->cboAddress->clearFocus();
+    addressBox(window)->clearFocus();
     QTest::mouseClick(field, Qt::LeftButton, {}, middle);
     QCOMPARE(field->selectedText(), QStringLiteral("sunny weather"));
-    QTest::keyClick(window->cboAddress, Qt::Key_Return);
+    QTest::keyClick(addressBox(window), Qt::Key_Return);
     QCOMPARE(fake->navigatedAddresses(), QStringList{QStringLiteral("sunny weather")});
 }
 

@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "browser/addresssuggestions.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
@@ -83,8 +84,8 @@ void TestAddressSuggestions::init()
     m_window->parentWidget()->showMaximized();
     m_suggestions = m_window->findChild<AddressSuggestions *>();
     QVERIFY(m_suggestions);
-    m_window->cboAddress->setFocus();
-    QTRY_VERIFY(m_window->cboAddress->hasFocus());
+    addressBox(m_window)->setFocus();
+    QTRY_VERIFY(addressBox(m_window)->hasFocus());
 }
 
 void TestAddressSuggestions::cleanup()
@@ -107,14 +108,15 @@ bool TestAddressSuggestions::addFavorite(const QString &name, const QString &add
 
 void TestAddressSuggestions::type(const QString &text)
 {
-    m_window->cboAddress->lineEdit()->selectAll();
+    addressBox(m_window)->lineEdit()->selectAll();
     for (const QChar c : text) {
         // QTest knows keys for ASCII only; other letters come as the text of a key, as an
         // input method sends them.
         if (c.unicode() < 128)
-            QTest::keyClick(m_window->cboAddress, c.toLatin1());
+            QTest::keyClick(addressBox(m_window), c.toLatin1());
         else
-            QTest::sendKeyEvent(QTest::Click, m_window->cboAddress, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Click, addressBox(m_window), Qt::Key_unknown, QString(c),
+                                Qt::NoModifier);
     }
 }
 
@@ -154,8 +156,8 @@ void TestAddressSuggestions::bestFirst()
     type(typed);
     QCOMPARE(shownAddresses(), shown);
     // Typing goes on into the box while they show.
-    QVERIFY(m_window->cboAddress->hasFocus());
-    QCOMPARE(m_window->cboAddress->currentText(), typed);
+    QVERIFY(addressBox(m_window)->hasFocus());
+    QCOMPARE(addressBox(m_window)->currentText(), typed);
 }
 
 void TestAddressSuggestions::atMostEight()
@@ -174,18 +176,18 @@ void TestAddressSuggestions::shownAndChosenWithTheKeyboard()
     const QStringList before = fake->navigatedAddresses();
     type(QStringLiteral("exam"));
     QVERIFY(m_suggestions->isShown());
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Down);
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Down);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Down);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Down);
     QCOMPARE(m_suggestions->popup()->currentRow(), 1);
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Up);
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Down);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Up);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Down);
     // The typed text stays until one is chosen.
-    QCOMPARE(m_window->cboAddress->currentText(), QStringLiteral("exam"));
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
+    QCOMPARE(addressBox(m_window)->currentText(), QStringLiteral("exam"));
+    QTest::keyClick(addressBox(m_window), Qt::Key_Return);
     QVERIFY(!m_suggestions->isShown());
     // Sent as a pick from the box's list is: the address in the box, then navigated to.
     QCOMPARE(fake->navigatedAddresses(), before + QStringList{"http://127.0.0.1/kept"});
-    QCOMPARE(m_window->cboAddress->currentText(), QStringLiteral("http://127.0.0.1/kept"));
+    QCOMPARE(addressBox(m_window)->currentText(), QStringLiteral("http://127.0.0.1/kept"));
 }
 
 void TestAddressSuggestions::chosenWithAClick()
@@ -206,32 +208,32 @@ void TestAddressSuggestions::enterWithoutAChoiceSendsTheTypedText()
     const QStringList before = fake->navigatedAddresses();
     type(QStringLiteral("Example"));
     QVERIFY(m_suggestions->isShown());
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Return);
     QVERIFY(!m_suggestions->isShown());
     // Exactly what was typed, once; not the first suggestion.
     QCOMPARE(fake->navigatedAddresses(), before + QStringList{"Example"});
     // Down then Up back onto the typed text is no choice either.
     type(QStringLiteral("zoo"));
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Down);
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Up);
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Down);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Up);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Return);
     QCOMPARE(fake->navigatedAddresses(), before + QStringList({"Example", "zoo"}));
 }
 
 void TestAddressSuggestions::escapeHidesAndTheBoxKeepsItsKeys()
 {
     FakeWebBrowser *fake = BrowserFixture::fakeOf(m_window);
-    m_window->cboAddress->insertItem(0, QStringLiteral("http://127.0.0.1/listed"));
+    addressBox(m_window)->insertItem(0, QStringLiteral("http://127.0.0.1/listed"));
     const QStringList before = fake->navigatedAddresses();
     type(QStringLiteral("zoo"));
     QVERIFY(m_suggestions->isShown());
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Escape);
+    QTest::keyClick(addressBox(m_window), Qt::Key_Escape);
     QVERIFY(!m_suggestions->isShown());
-    QCOMPARE(m_window->cboAddress->currentText(), QStringLiteral("zoo"));
+    QCOMPARE(addressBox(m_window)->currentText(), QStringLiteral("zoo"));
     QCOMPARE(fake->navigatedAddresses(), before);
     // Hidden, Down is the box's own again: it steps onto its list's top entry.
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Down);
-    QCOMPARE(m_window->cboAddress->currentText(), QStringLiteral("http://127.0.0.1/listed"));
+    QTest::keyClick(addressBox(m_window), Qt::Key_Down);
+    QCOMPARE(addressBox(m_window)->currentText(), QStringLiteral("http://127.0.0.1/listed"));
     QVERIFY(!m_suggestions->isShown());
     // The window writing an address suggests nothing.
     m_window->navigationRequest(QStringLiteral("http://127.0.0.1/zoo"), frmBrowser::WriteAddressBox);
@@ -249,7 +251,7 @@ void TestAddressSuggestions::namedForScreenReaders()
              QStringLiteral("Favorite: Examples I keep, http://127.0.0.1/kept"));
     // The focus stays in the box, which a screen reader goes on reading.
     QVERIFY(popup->focusPolicy() == Qt::NoFocus);
-    QVERIFY(m_window->cboAddress->hasFocus());
+    QVERIFY(addressBox(m_window)->hasFocus());
 }
 
 QTEST_MAIN(TestAddressSuggestions)

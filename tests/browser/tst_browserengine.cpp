@@ -1,5 +1,7 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browser/pagecommands.h"
+#include "busycaption.h"
 #include "components/webbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "enginewindow.h"
@@ -24,8 +26,6 @@
 #include <memory>
 
 namespace {
-const QString BusyCaption = QStringLiteral(
-        "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 constexpr int LoadTimeout = 30000;
 
 QByteArray titledPage(const QByteArray &title)
@@ -89,10 +89,10 @@ void TestBrowserEngine::cleanup()
 
 void TestBrowserEngine::typeAndEnter(const QString &address)
 {
-    m_window->cboAddress->setFocus();
-    m_window->cboAddress->lineEdit()->selectAll();
-    QTest::keyClicks(m_window->cboAddress, address);
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
+    addressBox(m_window.get())->setFocus();
+    addressBox(m_window.get())->lineEdit()->selectAll();
+    QTest::keyClicks(addressBox(m_window.get()), address);
+    QTest::keyClick(addressBox(m_window.get()), Qt::Key_Return);
 }
 
 // While the server holds the page back, the caption asks for patience and the progress
@@ -119,8 +119,8 @@ void TestBrowserEngine::slowPageShowsTheBusyCaptionWhileLoading()
     QVERIFY(!m_window->findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->isVisible());
     QVERIFY(!barShownWhileLoading.isEmpty());
     QVERIFY(!barShownWhileLoading.contains(false));
-    QCOMPARE(m_window->cboAddress->itemText(0), address);
-    QCOMPARE(m_window->cboAddress->currentText(), address);
+    QCOMPARE(addressBox(m_window.get())->itemText(0), address);
+    QCOMPARE(addressBox(m_window.get())->currentText(), address);
     QCOMPARE(m_window->findChild<QLabel *>(QStringLiteral("Label6"))->text(), QStringLiteral("Done"));
 }
 
@@ -134,10 +134,11 @@ void TestBrowserEngine::redirectPutsTheFinalAddressOnTop()
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     waitQuietPeriod();
 
-    const QStringList history{m_window->cboAddress->itemText(0), m_window->cboAddress->itemText(1)};
+    const QComboBox *box = addressBox(m_window.get());
+    const QStringList history{box->itemText(0), box->itemText(1)};
     QCOMPARE(history, (QStringList{m_server.url("/b").toString(), m_server.url("/a").toString()}));
-    QCOMPARE(m_window->cboAddress->count(), 2);
-    QCOMPARE(m_window->cboAddress->currentText(), m_server.url("/b").toString());
+    QCOMPARE(addressBox(m_window.get())->count(), 2);
+    QCOMPARE(addressBox(m_window.get())->currentText(), m_server.url("/b").toString());
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Page B"));
 }
 
@@ -145,29 +146,34 @@ void TestBrowserEngine::redirectPutsTheFinalAddressOnTop()
 // rewritten all the same, once.
 void TestBrowserEngine::sameAddressRewritesTheHistoryOnce()
 {
-    const QString address = m_server.url("/a").toString();
+    m_server.setPage("/again", titledPage("Again"));
+    const QString address = m_server.url("/again").toString();
     typeAndEnter(address);
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     typeAndEnter(m_server.url("/b").toString());
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     typeAndEnter(address);
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
-    QCOMPARE(m_window->cboAddress->itemText(0), address);
+    QCOMPARE(addressBox(m_window.get())->itemText(0), address);
 
-    const int requests = m_server.requestCount("/a");
-    QSignalSpy inserted(m_window->cboAddress->model(), &QAbstractItemModel::rowsInserted);
-    QSignalSpy removed(m_window->cboAddress->model(), &QAbstractItemModel::rowsRemoved);
-    QTest::keyClick(m_window->cboAddress, Qt::Key_Return);
-    QVERIFY(m_window->timTimer->isActive());
+    const int requests = m_server.requestCount("/again");
+    // Held back this time, so that the busy timer shows in the caption while it loads.
+    m_server.setHeldPage("/again", titledPage("Again"));
+    QSignalSpy inserted(addressBox(m_window.get())->model(), &QAbstractItemModel::rowsInserted);
+    QSignalSpy removed(addressBox(m_window.get())->model(), &QAbstractItemModel::rowsRemoved);
+    QTest::keyClick(addressBox(m_window.get()), Qt::Key_Return);
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
+    QTRY_VERIFY_WITH_TIMEOUT(m_server.requestCount("/again") == requests + 1, LoadTimeout);
+    m_server.release("/again");
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     waitQuietPeriod();
 
-    QCOMPARE(m_server.requestCount("/a"), requests + 1);
+    QCOMPARE(m_server.requestCount("/again"), requests + 1);
     QCOMPARE(inserted.count(), 1);
     QCOMPARE(removed.count(), 1);
-    QCOMPARE(m_window->cboAddress->count(), 2);
-    QCOMPARE(m_window->cboAddress->itemText(0), address);
-    QCOMPARE(m_window->cboAddress->currentText(), address);
+    QCOMPARE(addressBox(m_window.get())->count(), 2);
+    QCOMPARE(addressBox(m_window.get())->itemText(0), address);
+    QCOMPARE(addressBox(m_window.get())->currentText(), address);
 }
 
 // A page that could not be reached completes like any other: its address goes on top of
@@ -185,8 +191,8 @@ void TestBrowserEngine::failedLoadGoesIntoTheHistory()
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
     waitQuietPeriod();
 
-    QCOMPARE(m_window->cboAddress->itemText(0), refused);
-    QCOMPARE(m_window->cboAddress->itemText(1), m_server.url("/a").toString());
+    QCOMPARE(addressBox(m_window.get())->itemText(0), refused);
+    QCOMPARE(addressBox(m_window.get())->itemText(1), m_server.url("/a").toString());
     QVERIFY(!m_window->browser()->Busy());
     QCOMPARE(m_window->windowTitle(), m_window->browser()->LocationName());
     QVERIFY(m_window->windowTitle() != QLatin1String("Page A"));
@@ -210,15 +216,15 @@ void TestBrowserEngine::endedPageProcessShowsErrorPageUntilRefresh()
     QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Page stopped"), LoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(!m_window->browser()->Busy(), LoadTimeout);
     QVERIFY(loadEnded());
-    QCOMPARE(m_window->cboAddress->itemText(0), address);
-    QCOMPARE(m_window->cboAddress->currentText(), address);
+    QCOMPARE(addressBox(m_window.get())->itemText(0), address);
+    QCOMPARE(addressBox(m_window.get())->currentText(), address);
 
     auto *refresh = m_window->findChild<QAction *>(QStringLiteral("Refresh"));
     QVERIFY(refresh);
     refresh->trigger();
     QTRY_COMPARE_WITH_TIMEOUT(m_window->windowTitle(), QStringLiteral("Page A"), LoadTimeout);
     QTRY_VERIFY_WITH_TIMEOUT(loadEnded(), LoadTimeout);
-    QCOMPARE(m_window->cboAddress->itemText(0), address);
+    QCOMPARE(addressBox(m_window.get())->itemText(0), address);
 }
 
 

@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browser/browsertoolbar.h"
 #include "browserfixture.h"
@@ -104,8 +105,8 @@ void TestBrowserLayout::layoutAtTheRestoredSize()
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAddress"))->font().family(),
              QStringLiteral(".VnTime"));
     QCOMPARE(window.findChild<QLabel *>(QStringLiteral("lblAddress"))->font().pointSizeF(), 9.75);
-    QCOMPARE(window.cboAddress->y(), Twips::toPixelsY(360));
-    QCOMPARE(window.cboAddress->height(), Twips::toPixelsY(315));
+    QCOMPARE(addressBox(&window)->y(), Twips::toPixelsY(360));
+    QCOMPARE(addressBox(&window)->height(), Twips::toPixelsY(315));
     QCOMPARE(window.browser()->geometry(), expectedBrowser(window));
 
     const int strip = Twips::toPixelsY(255);
@@ -122,12 +123,15 @@ void TestBrowserLayout::layoutAtTheRestoredSize()
     QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->minimum(), 0);
     QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->maximum(), 100);
     QCOMPARE(window.findChild<QProgressBar *>(QStringLiteral("ProgressBar1"))->value(), 0);
-    QVERIFY(!window.timTimer->isActive());
-    QCOMPARE(window.cboAddress->count(), 0);
-    QCOMPARE(window.cboAddress->currentText(), QString());
-    QCOMPARE(window.cboAddress->insertPolicy(), QComboBox::NoInsert);
-    QVERIFY(window.cboAddress->isEditable());
-    QVERIFY(!window.cboAddress->completer());
+    // The busy timer: part of the window's design, found by its name like the controls. It
+    // ticks every 5 ms once a navigation starts; nothing has started yet.
+    QCOMPARE(window.findChild<QTimer *>(QStringLiteral("timTimer"))->interval(), 5);
+    QVERIFY(!window.findChild<QTimer *>(QStringLiteral("timTimer"))->isActive());
+    QCOMPARE(addressBox(&window)->count(), 0);
+    QCOMPARE(addressBox(&window)->currentText(), QString());
+    QCOMPARE(addressBox(&window)->insertPolicy(), QComboBox::NoInsert);
+    QVERIFY(addressBox(&window)->isEditable());
+    QVERIFY(!addressBox(&window)->completer());
 
     // Everything the other windows and commands reach by name is found by name.
     for (const char *name : {"tbToolBar", "picAddress", "lblAddress", "cboAddress", "brwWebBrowser", "Picture1",
@@ -165,7 +169,7 @@ void TestBrowserLayout::resizeFollowsTheWindow()
     window.resize(size);
 
     const double scaleWidth = Twips::fromPixelsX(window.width());
-    QCOMPARE(window.cboAddress->width(), Twips::toPixelsX(scaleWidth - 100));
+    QCOMPARE(addressBox(&window)->width(), Twips::toPixelsX(scaleWidth - 100));
     QCOMPARE(window.browser()->width(), Twips::toPixelsX(scaleWidth - 65));
     QCOMPARE(window.browser()->geometry(), expectedBrowser(window));
 }
@@ -195,15 +199,15 @@ void TestBrowserLayout::tinySizesKeepTheLastSize()
     frmBrowser window(nullptr);
     window.show();
     window.resize(500, 400);
-    const int addressWidth = window.cboAddress->width();
+    const int addressWidth = addressBox(&window)->width();
     const QSize browser = window.browser()->size();
 
     window.resize(tiny);
     QCOMPARE(window.size(), tiny);
     if (keepsAddressWidth)
-        QCOMPARE(window.cboAddress->width(), addressWidth);
+        QCOMPARE(addressBox(&window)->width(), addressWidth);
     else
-        QCOMPARE(window.cboAddress->width(), Twips::toPixelsX(Twips::fromPixelsX(tiny.width()) - 100));
+        QCOMPARE(addressBox(&window)->width(), Twips::toPixelsX(Twips::fromPixelsX(tiny.width()) - 100));
     if (keepsBrowserWidth)
         QCOMPARE(window.browser()->width(), browser.width());
     else
@@ -217,7 +221,7 @@ void TestBrowserLayout::tinySizesKeepTheLastSize()
 
     // And back: a later size that can be taken is taken.
     window.resize(500, 400);
-    QCOMPARE(window.cboAddress->width(), addressWidth);
+    QCOMPARE(addressBox(&window)->width(), addressWidth);
     QCOMPARE(window.browser()->size(), browser);
 }
 
@@ -287,7 +291,7 @@ void TestBrowserLayout::noHiddenBoxesCarryData()
     // and no list box but its address box.
     QCOMPARE(window->StartingAddress, QStringLiteral("www.example.com"));
     QVERIFY(window->findChildren<RichTextBox *>().isEmpty());
-    QCOMPARE(window->findChildren<QComboBox *>(), QList<QComboBox *>{window->cboAddress});
+    QCOMPARE(window->findChildren<QComboBox *>(), QList<QComboBox *>{addressBox(window)});
 }
 
 QTEST_MAIN(TestBrowserLayout)

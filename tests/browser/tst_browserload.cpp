@@ -1,6 +1,9 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "framestandin.h"
 #include "platform/twips.h"
@@ -19,10 +22,26 @@
 #include <memory>
 
 namespace {
-const QString BusyCaption = QStringLiteral(
-    "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
-
 enum StartPageKind { NoFile, AFile, AFolder };
+
+// The start page files that give no address.
+struct NoStartPage {
+    const char *name;
+    QByteArray file;
+    StartPageKind kind;
+};
+
+QList<NoStartPage> noStartPages()
+{
+    return {
+        {"missing", QByteArray(), NoFile},
+        {"a folder of that name", QByteArray(), AFolder},
+        {"empty file", QByteArray(), AFile},
+        {"empty document", BrowserFixture::rtf(""), AFile},
+        {"plain text", QByteArray("www.example.com\r\n"), AFile},
+        {"html", QByteArray("<html><body>www.example.com</body></html>"), AFile},
+    };
+}
 } // namespace
 
 // A browser window's life: what it makes of the start page file when it loads, its
@@ -38,6 +57,7 @@ private slots:
     void startPageIsNavigated();
     void startPageGivesNothing_data();
     void startPageGivesNothing();
+    void noStartPageStartsNoBusyTimer();
     void unusableStartPagesOpenTheWindow_data();
     void unusableStartPagesOpenTheWindow();
     void eachNewWindowReadsTheStartPageItself();
@@ -92,14 +112,15 @@ void TestBrowserLoad::startPageIsNavigated()
     frmBrowser *window = m_fixture->openInFrame(&area);
 
     QCOMPARE(window->StartingAddress, address);
-    QCOMPARE(window->cboAddress->currentText(), address);
-    QCOMPARE(window->cboAddress->count(), 1);
-    QCOMPARE(window->cboAddress->itemText(0), address);
-    QVERIFY(window->timTimer->isActive());
-    QCOMPARE(window->timTimer->interval(), 5);
+    QCOMPARE(addressBox(window)->currentText(), address);
+    QCOMPARE(addressBox(window)->count(), 1);
+    QCOMPARE(addressBox(window)->itemText(0), address);
     QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(), QStringList{address});
+    // The busy timer runs: while the page loads, the caption says so.
+    BrowserFixture::fakeOf(window)->setBusy(true);
+    QTRY_COMPARE(window->windowTitle(), BusyCaption);
     // Moved below the label: 50, 60 + 255 + 15.
-    QCOMPARE(window->cboAddress->pos(), QPoint(Twips::toPixelsX(50), Twips::toPixelsY(330)));
+    QCOMPARE(addressBox(window)->pos(), QPoint(Twips::toPixelsX(50), Twips::toPixelsY(330)));
 }
 
 void TestBrowserLoad::startPageGivesNothing_data()
@@ -107,12 +128,8 @@ void TestBrowserLoad::startPageGivesNothing_data()
     QTest::addColumn<QByteArray>("file");
     QTest::addColumn<int>("kind");
 
-    QTest::newRow("missing") << QByteArray() << int(NoFile);
-    QTest::newRow("a folder of that name") << QByteArray() << int(AFolder);
-    QTest::newRow("empty file") << QByteArray() << int(AFile);
-    QTest::newRow("empty document") << BrowserFixture::rtf("") << int(AFile);
-    QTest::newRow("plain text") << QByteArray("www.example.com\r\n") << int(AFile);
-    QTest::newRow("html") << QByteArray("<html><body>www.example.com</body></html>") << int(AFile);
+    for (const NoStartPage &page : noStartPages())
+        QTest::newRow(page.name) << page.file << int(page.kind);
 }
 
 void TestBrowserLoad::startPageGivesNothing()
@@ -129,13 +146,37 @@ void TestBrowserLoad::startPageGivesNothing()
     frmBrowser *window = m_fixture->openInFrame(&area);
 
     QCOMPARE(window->StartingAddress, QString());
-    QCOMPARE(window->cboAddress->currentText(), QString());
-    QCOMPARE(window->cboAddress->count(), 0);
-    QVERIFY(!window->timTimer->isActive());
+    QCOMPARE(addressBox(window)->currentText(), QString());
+    QCOMPARE(addressBox(window)->count(), 0);
     QCOMPARE(BrowserFixture::fakeOf(window)->callCount(FakeWebBrowser::OpNavigate), 0);
     QCOMPARE(window->windowTitle(), QString());
     // The box is still moved under its label.
-    QCOMPARE(window->cboAddress->pos(), QPoint(Twips::toPixelsX(50), Twips::toPixelsY(330)));
+    QCOMPARE(addressBox(window)->pos(), QPoint(Twips::toPixelsX(50), Twips::toPixelsY(330)));
+}
+
+// Nothing to go to, so no busy timer: the caption stays as it is although the browser is
+// busy. One window for each file that gives nothing, all watched over one quiet period.
+void TestBrowserLoad::noStartPageStartsNoBusyTimer()
+{
+    const QString path = m_fixture->drives.hostPath(BrowserFixture::StartPage);
+    QMdiArea area;
+    area.show();
+    QList<QPair<const char *, frmBrowser *>> windows;
+    for (const NoStartPage &page : noStartPages()) {
+        QFile::remove(path);
+        QDir().rmdir(path);
+        if (page.kind == AFile)
+            QVERIFY(m_fixture->writeStartPage(page.file));
+        else if (page.kind == AFolder)
+            QVERIFY(QDir().mkpath(path));
+        frmBrowser *window = m_fixture->openInFrame(&area);
+        QVERIFY2(window->StartingAddress.isEmpty(), page.name);
+        BrowserFixture::fakeOf(window)->setBusy(true);
+        windows.append({page.name, window});
+    }
+    waitQuietPeriod();
+    for (const auto &[name, window] : std::as_const(windows))
+        QVERIFY2(window->windowTitle() != BusyCaption, name);
 }
 
 void TestBrowserLoad::unusableStartPagesOpenTheWindow_data()
@@ -172,14 +213,17 @@ void TestBrowserLoad::unusableStartPagesOpenTheWindow()
     if (addressLength >= 0)
         QCOMPARE(window->StartingAddress.size(), addressLength);
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    // Whatever the file gave, it is what is navigated, once, and only when not empty.
+    // Whatever the file gave, it is what is navigated, once, and only when not empty. The
+    // busy timer runs only then: while the browser is busy, the caption says so.
+    fake->setBusy(true);
     if (window->StartingAddress.isEmpty()) {
         QCOMPARE(fake->callCount(FakeWebBrowser::OpNavigate), 0);
-        QVERIFY(!window->timTimer->isActive());
+        waitQuietPeriod();
+        QVERIFY(window->windowTitle() != BusyCaption);
     } else {
         QCOMPARE(fake->navigatedAddresses(), QStringList{window->StartingAddress});
-        QCOMPARE(window->cboAddress->count(), 1);
-        QVERIFY(window->timTimer->isActive());
+        QCOMPARE(addressBox(window)->count(), 1);
+        QTRY_COMPARE(window->windowTitle(), BusyCaption);
     }
     // A window that shows its frame is still usable: it lays out and closes.
     area.activeSubWindow()->showNormal();
@@ -204,8 +248,8 @@ void TestBrowserLoad::eachNewWindowReadsTheStartPageItself()
     QCOMPARE(BrowserFixture::fakeOf(third)->navigatedAddresses(), QStringList{QStringLiteral("www.example.org")});
     // Open windows keep their own start address and history.
     QCOMPARE(first->StartingAddress, QStringLiteral("www.example.com"));
-    QCOMPARE(first->cboAddress->count(), 1);
-    QCOMPARE(second->cboAddress->count(), 1);
+    QCOMPARE(addressBox(first)->count(), 1);
+    QCOMPARE(addressBox(second)->count(), 1);
     QCOMPARE(area.subWindowList().size(), 3);
     QCOMPARE(area.activeSubWindow()->widget(), third);
 }
@@ -230,17 +274,19 @@ void TestBrowserLoad::pageAskingForANewWindowGetsOneWithoutTheStartPage()
     FakeWebBrowser *secondFake = BrowserFixture::fakeOf(second);
     QCOMPARE(second->StartingAddress, QStringLiteral("www.example.com"));
     QVERIFY(secondFake->navigatedAddresses().isEmpty());
-    QCOMPARE(second->cboAddress->count(), 0);
-    QVERIFY(second->cboAddress->currentText().isEmpty());
-    QVERIFY(second->timTimer->isActive());
+    QCOMPARE(addressBox(second)->count(), 0);
+    QVERIFY(addressBox(second)->currentText().isEmpty());
+    // Its busy timer runs: while the page loads, the caption says so.
+    secondFake->setBusy(true);
+    QTRY_COMPARE(second->windowTitle(), BusyCaption);
     secondFake->completeLoad(QStringLiteral("http://www.example.org/"), QStringLiteral("Other"));
-    QCOMPARE(second->cboAddress->count(), 1);
-    QCOMPARE(second->cboAddress->currentText(), QStringLiteral("http://www.example.org/"));
+    QCOMPARE(addressBox(second)->count(), 1);
+    QCOMPARE(addressBox(second)->currentText(), QStringLiteral("http://www.example.org/"));
     QTRY_COMPARE(second->windowTitle(), QStringLiteral("Other"));
 
     // The first window stays where it was.
     QVERIFY(firstFake->callLog().isEmpty());
-    QCOMPARE(first->cboAddress->currentText(), QStringLiteral("http://www.example.com/"));
+    QCOMPARE(addressBox(first)->currentText(), QStringLiteral("http://www.example.com/"));
 }
 
 void TestBrowserLoad::newWindowRequestWithoutAFrameOpensNothing()
@@ -323,6 +369,8 @@ void TestBrowserLoad::timerTick_data()
     QTest::newRow("busy") << true << BusyCaption << true;
 }
 
+// One tick of the busy timer; whether it stays on shows in what the caption does next,
+// once the browser turns the other way.
 void TestBrowserLoad::timerTick()
 {
     QFETCH(bool, busy);
@@ -333,11 +381,18 @@ void TestBrowserLoad::timerTick()
     FakeWebBrowser *fake = BrowserFixture::fakeOf(&window);
     fake->setBusy(busy);
     fake->setLocationName(QStringLiteral("Example Domain"));
-    window.timTimer->start();
+    window.startBusyTimer();
 
     window.timTimer_Timer();
     QCOMPARE(window.windowTitle(), caption);
-    QCOMPARE(window.timTimer->isActive(), timerStaysOn);
+    fake->setBusy(!busy);
+    fake->setLocationName(QStringLiteral("Next Page"));
+    if (timerStaysOn) {
+        QTRY_COMPARE(window.windowTitle(), QStringLiteral("Next Page"));
+    } else {
+        waitQuietPeriod();
+        QCOMPARE(window.windowTitle(), caption);
+    }
 }
 
 void TestBrowserLoad::runningTimerStopsOnceIdle()
@@ -349,14 +404,16 @@ void TestBrowserLoad::runningTimerStopsOnceIdle()
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
     fake->setBusy(true);
     QTRY_COMPARE(window->windowTitle(), BusyCaption);
-    QVERIFY(window->timTimer->isActive());
     QCOMPARE(area.activeSubWindow()->windowTitle(), BusyCaption);
 
     fake->setLocationName(QStringLiteral("Example Domain"));
     fake->setBusy(false);
-    QTRY_VERIFY(!window->timTimer->isActive());
-    QCOMPARE(window->windowTitle(), QStringLiteral("Example Domain"));
+    QTRY_COMPARE(window->windowTitle(), QStringLiteral("Example Domain"));
     QCOMPARE(area.activeSubWindow()->windowTitle(), QStringLiteral("Example Domain"));
+    // Stopped: the browser busy again leaves the caption alone.
+    fake->setBusy(true);
+    waitQuietPeriod();
+    QCOMPARE(window->windowTitle(), QStringLiteral("Example Domain"));
 }
 
 void TestBrowserLoad::withoutTheEngine()
@@ -369,12 +426,14 @@ void TestBrowserLoad::withoutTheEngine()
 
     QVERIFY(!window->browser());
     QVERIFY(window->isVisible());
-    QCOMPARE(window->cboAddress->currentText(), QStringLiteral("www.example.com"));
-    QCOMPARE(window->cboAddress->count(), 1);
-    QTRY_VERIFY(!window->timTimer->isActive());
+    QCOMPARE(addressBox(window)->currentText(), QStringLiteral("www.example.com"));
+    QCOMPARE(addressBox(window)->count(), 1);
+    // No browser to ask whether it is busy and no caption to change: the busy timer stops
+    // rather than tick for nothing, which only the timer itself shows.
+    QTRY_VERIFY(!window->findChild<QTimer *>(QStringLiteral("timTimer"))->isActive());
     window->resize(10, 10);
     window->resize(600, 400);
-    QCOMPARE(window->cboAddress->width(), Twips::toPixelsX(Twips::fromPixelsX(600) - 100));
+    QCOMPARE(addressBox(window)->width(), Twips::toPixelsX(Twips::fromPixelsX(600) - 100));
     QVERIFY(area.activeSubWindow()->close());
 }
 

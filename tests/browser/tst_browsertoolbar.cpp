@@ -1,7 +1,10 @@
+#include "addressbox.h"
 #include "browser/browsertoolbar.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "components/richtextbox.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "framestandin.h"
 #include "windowteardown.h"
@@ -27,8 +30,6 @@ const QString HelpAddress = QStringLiteral("file://C:\\Program Files\\Zarneth\\P
 const QString Typed = QStringLiteral("typed but not sent");
 const QStringList ButtonKeys = {"Back", "Forward", "Stop",      "Refresh",   "Home",
                                 "Print", "Search", "StartPage", "Favorites", "Question"};
-const QString BusyCaption = QStringLiteral(
-    "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
 
 // Records the key presses that reach a widget.
 class KeyRecorder : public QObject
@@ -103,8 +104,10 @@ void TestBrowserToolBar::init()
     m_fake->clearCalls();
     // A page is loading: the busy timer, once on, stays on.
     m_fake->setBusy(true);
-    m_window->timTimer->stop();
-    m_window->cboAddress->setEditText(Typed);
+    m_window->stopBusyTimer();
+    addressBox(m_window)->setEditText(Typed);
+    // So the busy caption, when it comes, is the busy timer's doing.
+    QVERIFY(m_window->windowTitle() != BusyCaption);
 }
 
 void TestBrowserToolBar::cleanup()
@@ -129,8 +132,8 @@ void TestBrowserToolBar::pressWithKeyboard(frmBrowser *window, const QString &ke
         window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))
             ->widgetForAction(window->findChild<BrowserToolBar *>(QStringLiteral("tbToolBar"))->button(key));
     QVERIFY2(target, qPrintable(key));
-    window->cboAddress->setFocus(Qt::OtherFocusReason);
-    QTRY_VERIFY(window->cboAddress->hasFocus());
+    addressBox(window)->setFocus(Qt::OtherFocusReason);
+    QTRY_VERIFY(addressBox(window)->hasFocus());
     for (int steps = 0; steps < 20 && QApplication::focusWidget() != target; ++steps)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), target);
@@ -142,7 +145,7 @@ void TestBrowserToolBar::buttons_data()
     QTest::addColumn<QString>("key");
     QTest::addColumn<QStringList>("calls");
     QTest::addColumn<QStringList>("navigated");
-    QTest::addColumn<QString>("addressBox");
+    QTest::addColumn<QString>("boxText");
     QTest::addColumn<bool>("timerOn");
     QTest::addColumn<bool>("byKeyboard");
 
@@ -178,7 +181,7 @@ void TestBrowserToolBar::buttons()
     QFETCH(QString, key);
     QFETCH(QStringList, calls);
     QFETCH(QStringList, navigated);
-    QFETCH(QString, addressBox);
+    QFETCH(QString, boxText);
     QFETCH(bool, timerOn);
     QFETCH(bool, byKeyboard);
 
@@ -189,8 +192,14 @@ void TestBrowserToolBar::buttons()
 
     QCOMPARE(m_fake->callLog(), calls);
     QCOMPARE(m_fake->navigatedAddresses(), navigated);
-    QCOMPARE(m_window->cboAddress->currentText(), addressBox);
-    QCOMPARE(m_window->timTimer->isActive(), timerOn);
+    QCOMPARE(addressBox(m_window)->currentText(), boxText);
+    // The browser is busy: with the busy timer on, the caption says so.
+    if (timerOn) {
+        QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
+    } else {
+        waitQuietPeriod();
+        QVERIFY(m_window->windowTitle() != BusyCaption);
+    }
     if (calls.contains("ExecWB"))
         QCOMPARE(m_fake->execWBCalls(), (QList<QPair<int, int>>{{WebBrowser::PrintCommand, WebBrowser::DontPromptUser}}));
 }
@@ -220,21 +229,23 @@ void TestBrowserToolBar::refusedStepIsSkipped()
     click(m_window, key);
 
     QCOMPARE(m_fake->callLog(), calls);
-    QVERIFY(m_window->timTimer->isActive());
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
 }
 
 void TestBrowserToolBar::stopShowsThePageNameAtOnce()
 {
     m_fake->setLocationName(QStringLiteral("Half Loaded Page"));
-    m_window->timTimer->start();
+    m_window->startBusyTimer();
     QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
 
     click(m_window, QStringLiteral("Stop"));
 
     QCOMPARE(m_fake->callLog(), QStringList{"Stop"});
-    QVERIFY(!m_window->timTimer->isActive());
     // The browser still says it is busy: only the button put the name there.
     QVERIFY(m_fake->Busy());
+    QCOMPARE(m_window->windowTitle(), QStringLiteral("Half Loaded Page"));
+    // And the busy timer is off, or its next tick would bring the busy caption back.
+    waitQuietPeriod();
     QCOMPARE(m_window->windowTitle(), QStringLiteral("Half Loaded Page"));
 }
 
@@ -273,13 +284,13 @@ void TestBrowserToolBar::pageFileIsReadAtEveryClick()
     // A null address compares equal to the empty text.
     QVERIFY(writeOrRemove(first));
     click(m_window, key);
-    QCOMPARE(m_window->cboAddress->currentText(), first);
+    QCOMPARE(addressBox(m_window)->currentText(), first);
     QVERIFY(writeOrRemove(second));
     click(m_window, key);
 
     QCOMPARE(m_fake->navigatedAddresses(), (QStringList{first, second}));
-    QCOMPARE(m_window->cboAddress->currentText(), second);
-    QVERIFY(m_window->timTimer->isActive());
+    QCOMPARE(addressBox(m_window)->currentText(), second);
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
 }
 
 // The browser gets the focus, Ctrl+P is posted to it and reaches it only after the page
@@ -288,7 +299,7 @@ void TestBrowserToolBar::printPostsCtrlPAfterPrinting()
 {
     KeyRecorder keys;
     m_fake->installEventFilter(&keys);
-    QWidget *elsewhere = m_window->cboAddress;
+    QWidget *elsewhere = addressBox(m_window);
     elsewhere->setFocus();
     QTRY_COMPARE(QApplication::focusWidget(), elsewhere);
 
@@ -321,9 +332,9 @@ void TestBrowserToolBar::keyDifferingInCaseDoesNothing()
     m_window->tbToolBar_ButtonClick(&button);
 
     QCOMPARE(m_fake->callLog(), QStringList());
-    QCOMPARE(m_window->cboAddress->currentText(), Typed);
-    QVERIFY(m_window->timTimer->isActive());
+    QCOMPARE(addressBox(m_window)->currentText(), Typed);
     QCOMPARE(m_frame->mdiArea->subWindowList().size(), 1);
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
 }
 
 // The button without a caption opens a new browser window, as File > New Browser does.
@@ -337,9 +348,9 @@ void TestBrowserToolBar::startPageOpensAnotherWindow()
     QVERIFY(opened);
     QCOMPARE(m_frame->mdiArea->currentSubWindow(), windows.at(1));
     QCOMPARE(BrowserFixture::fakeOf(opened)->navigatedAddresses(), QStringList{HomeAddress});
-    QCOMPARE(opened->cboAddress->currentText(), HomeAddress);
+    QCOMPARE(addressBox(opened)->currentText(), HomeAddress);
     QCOMPARE(m_fake->callLog(), QStringList());
-    QCOMPARE(m_window->cboAddress->currentText(), Typed);
+    QCOMPARE(addressBox(m_window)->currentText(), Typed);
 }
 
 // The button asks for the add-to-favorites window, once a click; the page is left alone.
@@ -352,7 +363,7 @@ void TestBrowserToolBar::favoritesShowsTheOneWindow()
     QCOMPARE(asked.count(), 2);
     QCOMPARE(QApplication::activeModalWidget(), nullptr);
     QCOMPARE(m_fake->callLog(), QStringList());
-    QVERIFY(m_window->timTimer->isActive());
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
 }
 
 // Clicking the toolbar of a window behind another makes it the active one; the click's
@@ -362,7 +373,8 @@ void TestBrowserToolBar::clickActsOnItsOwnWindow()
     frmBrowser *front = m_frame->newBrowserWindow();
     FakeWebBrowser *frontFake = BrowserFixture::fakeOf(front);
     frontFake->clearCalls();
-    front->timTimer->stop();
+    front->stopBusyTimer();
+    frontFake->setBusy(true);
     QCOMPARE(m_frame->mdiArea->currentSubWindow()->widget(), front);
 
     for (const QString key : {"Home", "Print"})
@@ -371,7 +383,9 @@ void TestBrowserToolBar::clickActsOnItsOwnWindow()
     QCOMPARE(m_frame->mdiArea->currentSubWindow()->widget(), m_window);
     QCOMPARE(m_fake->callLog(), (QStringList{"Navigate", "SetFocus", "ExecWB"}));
     QCOMPARE(frontFake->callLog(), QStringList());
-    QVERIFY(!front->timTimer->isActive());
+    // Its busy timer stays off: the caption does not turn to the busy one.
+    waitQuietPeriod();
+    QVERIFY(front->windowTitle() != BusyCaption);
 }
 
 void TestBrowserToolBar::addressBoxInOneStep_data()
@@ -403,7 +417,7 @@ void TestBrowserToolBar::addressBoxInOneStep()
     QFETCH(QString, from);
     QFETCH(int, key);
     QFETCH(int, modifiers);
-    QCOMPARE(m_window->cboAddress->currentText(), Typed);
+    QCOMPARE(addressBox(m_window)->currentText(), Typed);
 
     if (from == QLatin1String("page"))
         m_fake->SetFocus();
@@ -414,17 +428,17 @@ void TestBrowserToolBar::addressBoxInOneStep()
             ->setFocus(Qt::TabFocusReason);
     QWidget *start = QApplication::focusWidget();
     QVERIFY(start);
-    QVERIFY(start != m_window->cboAddress);
+    QVERIFY(start != addressBox(m_window));
     m_fake->clearCalls();
 
     QTest::keyClick(start, Qt::Key(key), Qt::KeyboardModifiers(modifiers));
 
-    QCOMPARE(QApplication::focusWidget(), m_window->cboAddress);
-    QCOMPARE(m_window->cboAddress->lineEdit()->selectedText(), Typed);
+    QCOMPARE(QApplication::focusWidget(), addressBox(m_window));
+    QCOMPARE(addressBox(m_window)->lineEdit()->selectedText(), Typed);
     QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("example.org"));
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
     QCOMPARE(m_fake->navigatedAddresses(), QStringList{QStringLiteral("example.org")});
-    QVERIFY(m_window->timTimer->isActive());
+    QTRY_COMPARE(m_window->windowTitle(), BusyCaption);
 }
 
 // With two browser windows, the key acts in the window that has the focus.
@@ -434,36 +448,36 @@ void TestBrowserToolBar::keysStayInTheirWindow()
     QVERIFY(other);
     BrowserFixture::fakeOf(other)->SetFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_L, Qt::ControlModifier);
-    QCOMPARE(QApplication::focusWidget(), other->cboAddress);
+    QCOMPARE(QApplication::focusWidget(), addressBox(other));
 
     m_frame->mdiArea->setActiveSubWindow(qobject_cast<QMdiSubWindow *>(m_window->parentWidget()));
     m_fake->SetFocus();
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_F6);
-    QCOMPARE(QApplication::focusWidget(), m_window->cboAddress);
+    QCOMPARE(QApplication::focusWidget(), addressBox(m_window));
 }
 
 // Tab from the address box goes through the ten buttons in their order and comes back;
 // Shift+Tab goes the other way.
 void TestBrowserToolBar::tabGoesRoundTheButtons()
 {
-    m_window->cboAddress->setFocus(Qt::TabFocusReason);
-    QTRY_COMPARE(QApplication::focusWidget(), m_window->cboAddress);
+    addressBox(m_window)->setFocus(Qt::TabFocusReason);
+    QTRY_COMPARE(QApplication::focusWidget(), addressBox(m_window));
 
     QStringList forward;
     for (int steps = 0; steps < 30; ++steps) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
-        if (QApplication::focusWidget() == m_window->cboAddress)
+        if (QApplication::focusWidget() == addressBox(m_window))
             break;
         if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget()))
             forward.append(button->defaultAction()->objectName());
     }
-    QCOMPARE(QApplication::focusWidget(), m_window->cboAddress);
+    QCOMPARE(QApplication::focusWidget(), addressBox(m_window));
     QCOMPARE(forward, ButtonKeys);
 
     QStringList backward;
     for (int steps = 0; steps < 30; ++steps) {
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab, Qt::ShiftModifier);
-        if (QApplication::focusWidget() == m_window->cboAddress)
+        if (QApplication::focusWidget() == addressBox(m_window))
             break;
         if (auto *button = qobject_cast<QToolButton *>(QApplication::focusWidget()))
             backward.prepend(button->defaultAction()->objectName());
@@ -473,7 +487,7 @@ void TestBrowserToolBar::tabGoesRoundTheButtons()
 
 void TestBrowserToolBar::clickKeepsTheFocusInItsWindow_data()
 {
-    QTest::addColumn<bool>("addressBox");   // where the focus was in the window: else the page
+    QTest::addColumn<bool>("inBox");        // where the focus was in the window: else the page
     QTest::addColumn<bool>("behind");       // another window was in front and had the focus
 
     QTest::newRow("page, window in front") << false << false;
@@ -486,11 +500,11 @@ void TestBrowserToolBar::clickKeepsTheFocusInItsWindow_data()
 // (before, the focus went to the MDI frame around it, where no key does anything).
 void TestBrowserToolBar::clickKeepsTheFocusInItsWindow()
 {
-    QFETCH(bool, addressBox);
+    QFETCH(bool, inBox);
     QFETCH(bool, behind);
     // The page takes the focus by a click, as the engine's view does.
     m_fake->setFocusPolicy(Qt::StrongFocus);
-    QWidget *had = addressBox ? static_cast<QWidget *>(m_window->cboAddress) : m_fake;
+    QWidget *had = inBox ? static_cast<QWidget *>(addressBox(m_window)) : m_fake;
     had->setFocus();
     QTRY_VERIFY(had->hasFocus());
     if (behind) {
@@ -509,7 +523,7 @@ void TestBrowserToolBar::clickKeepsTheFocusInItsWindow()
         }
         // A window brought to the front gets its focus back as the MDI area keeps it: the
         // page or the box, never the frame or a button.
-        QTRY_VERIFY2(m_fake->hasFocus() || m_window->cboAddress->hasFocus(),
+        QTRY_VERIFY2(m_fake->hasFocus() || addressBox(m_window)->hasFocus(),
                      qPrintable(key + " left it on " + focusName()));
     }
 }

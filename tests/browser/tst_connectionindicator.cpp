@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browser/securityindicator.h"
 #include "components/webbrowser.h"
@@ -176,7 +177,7 @@ void TestConnectionIndicator::trustedCertificateShowsTheLock()
     QCOMPARE(indicator()->accessibleName(), QStringLiteral("Secure connection"));
     QVERIFY(clickForDetails().contains(QLatin1String("Connection to 127.0.0.1 is secure")));
     // On the label's row: the address box stays where it was.
-    QVERIFY(indicator()->geometry().bottom() < m_window->cboAddress->y());
+    QVERIFY(indicator()->geometry().bottom() < addressBox(m_window.get())->y());
     QVERIFY(indicator()->x() > m_window->findChild<QLabel *>(QStringLiteral("lblAddress"))->x());
 }
 

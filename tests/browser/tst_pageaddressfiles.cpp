@@ -1,8 +1,11 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browser/pagecommands.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "components/richtextbox.h"
 #include "components/webbrowserfactory.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "platform/makersettings.h"
 #include "preferences/frmpreferences.h"
@@ -97,23 +100,37 @@ void TestPageAddressFiles::savedAddressIsRead()
     QTest::mouseClick(home ? preferences->Command11 : preferences->Command14, Qt::LeftButton);
 
     // Home or Search, as the toolbar and as the Go menu ask for it, reads the file anew.
+    FakeWebBrowser *fake = BrowserFixture::fakeOf(open);
+    fake->setLocationName(QStringLiteral("Open Page"));
     for (const frmBrowser::NavigationSteps steps : {frmBrowser::NavigationSteps(frmBrowser::TestHoldFlag),
                                                     frmBrowser::NavigationSteps()}) {
-        FakeWebBrowser *fake = BrowserFixture::fakeOf(open);
         fake->clearCalls();
-        open->timTimer->stop();
+        open->stopBusyTimer();
+        fake->setBusy(true);
+        QVERIFY(open->windowTitle() != BusyCaption);
         PageCommands::navigateToPageFile(open, pageFile, steps);
-        QCOMPARE(open->cboAddress->currentText(), address);
-        QVERIFY(open->timTimer->isActive());
+        QCOMPARE(addressBox(open)->currentText(), address);
         QCOMPARE(fake->navigatedAddresses(), QStringList{address});
+        // The busy timer runs: the caption says so while the browser is busy and names
+        // the page once it is idle.
+        QTRY_COMPARE(open->windowTitle(), BusyCaption);
+        fake->setBusy(false);
+        QTRY_COMPARE(open->windowTitle(), QStringLiteral("Open Page"));
     }
 
     // A new window starts at the start page; an empty one sends it nowhere.
     frmBrowser *next = m_fixture->openInFrame(&area);
+    BrowserFixture::fakeOf(next)->setBusy(true);
     const QString start = home ? address : OldAddress;
     QCOMPARE(next->StartingAddress, start);
     QCOMPARE(BrowserFixture::fakeOf(next)->navigatedAddresses(), start.isEmpty() ? QStringList() : QStringList{start});
-    QCOMPARE(next->timTimer->isActive(), !start.isEmpty());
+    // With its busy timer on, the busy browser's caption says so.
+    if (start.isEmpty()) {
+        waitQuietPeriod();
+        QVERIFY(next->windowTitle() != BusyCaption);
+    } else {
+        QTRY_COMPARE(next->windowTitle(), BusyCaption);
+    }
 }
 
 // The browser refuses what the start page file holds: the window shows a page that names

@@ -1,5 +1,7 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "eventcounter.h"
 #include "components/richtextbox.h"
 #include "fakewebbrowser.h"
@@ -18,9 +20,6 @@
 #include <memory>
 
 namespace {
-const QString BusyCaption = QStringLiteral(
-        "Please be patient...I am trying to look for this Address in the Internet/Intranet for you...");
-
 using ProgressEvents = QList<QPair<qint32, qint32>>;
 } // namespace
 
@@ -216,7 +215,7 @@ void TestPageFeedback::pageIsReported()
     QCOMPARE(addresses.count(), 0);
 
     // The box's text, whatever the component calls its address.
-    window->cboAddress->setEditText(QStringLiteral("www.example.com"));
+    addressBox(window)->setEditText(QStringLiteral("www.example.com"));
     fake->setLocationURL(QStringLiteral("http://www.example.com/"));
     fake->emitDownloadComplete();
     QCOMPARE(addresses, QList<QVariantList>{{QStringLiteral("www.example.com")}});

@@ -1,9 +1,12 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "commands/favoritescommands.h"
 #include "commands/frmhelp.h"
 #include "components/commondialog.h"
 #include "components/richtextbox.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "favorites/frminternetshortcut.h"
 #include "favorites/internetshortcut.h"
@@ -43,6 +46,56 @@ const Command Launchers[] = {
     &FavoritesCommands::mnufileopenfavorites_Click,
     &FavoritesCommands::mnufileopenweblocaldrivewebpage_Click,
 };
+
+// What a favorites file or a shortcut file holds, the address launched from it ("" when
+// nothing is) and the reason the message gives when nothing is.
+struct FileCase {
+    const char *name;
+    QByteArray content;
+    QString address;
+    QString why;
+};
+
+QList<FileCase> favoritesFileCases()
+{
+    return {
+        {"CR LF at the end", "http://x.example/\r\n", "http://x.example/", ""},
+        {"LF at the end", "http://x.example/\n", "http://x.example/", ""},
+        {"two line breaks", "http://x.example/\r\n\r\n", "http://x.example/", ""},
+        {"blanks kept", " http://x.example/ ", " http://x.example/ ", ""},
+        {"Windows-1252 text", "C:\\Caf\xe9\\menu.htm", QStringLiteral("C:\\Caf\u00e9\\menu.htm"), ""},
+        {"two lines: the first", "http://x.example/\r\nhttp://y.example/\r\n", "http://x.example/", ""},
+        {"blank lines before the address", "\r\n  \n\rhttp://x.example/\nmore", "http://x.example/", ""},
+        {"empty file", QByteArray(), "", "holds no address"},
+        {"line break only", "\r\n", "", "holds no address"},
+        // Longer than the address field's own limit of 32,767 characters, and than 2 MiB.
+        {"40,000 characters", "http://x.example/" + QByteArray(40000, 'a'),
+         "http://x.example/" + QString(40000, QLatin1Char('a')), ""},
+        {"over 2 MiB", "http://x.example/" + QByteArray(2 * 1024 * 1024, 'a'), "", "longer than 2 MiB"},
+        {"script", "javascript:alert(1)", "", "javascript: addresses are not opened"},
+    };
+}
+
+QList<FileCase> shortcutFileCases()
+{
+    return {
+        {"[DEFAULT] section first",
+         "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nURL=http://page.example/\r\n",
+         "http://page.example/", ""},
+        {"LF only", "[InternetShortcut]\nURL=http://lf.example/\nIconIndex=0\n", "http://lf.example/", ""},
+        {"no URL value", "[InternetShortcut]\r\nIDList=\r\n", "", "no URL in an [InternetShortcut] section"},
+        {"not a shortcut", "<html><body>saved page</body></html>", "",
+         "no URL in an [InternetShortcut] section"},
+        {"binary", QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10), "",
+         "no URL in an [InternetShortcut] section"},
+        {"script", "[InternetShortcut]\r\nURL=javascript:alert(1)\r\n", "",
+         "javascript: addresses are not opened"},
+        {"engine page", "[InternetShortcut]\r\nURL=chrome://settings\r\n", "",
+         "chrome: addresses are not opened"},
+        {"over 2 MiB", "[InternetShortcut]\r\nURL=http://x.example/" + QByteArray(3 * 1024 * 1024, 'a'), "",
+         "longer than 2 MiB"},
+    };
+}
 } // namespace
 
 // The Favorites menu's launchers on the main window's active browser window.
@@ -66,18 +119,23 @@ private slots:
     void localPageWithBlanks();
     void withoutABrowserWindow_data();
     void withoutABrowserWindow();
+    void nothingLaunchedStartsNoBusyTimer();
 
 private:
-    // A browser window that has loaded its start page: its busy timer off, the user's
-    // text in its address box, nothing asked of its engine yet.
+    // A browser window that has loaded its start page and is busy again: its busy timer
+    // off (the caption turns to the busy one once it runs), the user's text in its address
+    // box, nothing asked of its engine yet.
     frmBrowser *openBrowserWindow();
     // Runs a launcher while the file dialog is answered with path ("" cancels); false
     // when no file dialog came up.
     bool launch(Command command, const QString &path, FileDialogAnswerer **answer = nullptr);
     // A file in the test's own folder; its host path.
     QString writeFile(const QString &name, const QByteArray &content) const;
+    // A favorites file, a shortcut file and a local page, each for its launcher.
+    QStringList launchableFiles(QByteArray *shortcut = nullptr) const;
     // The launched address state of a window: what it navigated to, the clipboard, its
-    // busy timer, and its address box unchanged.
+    // busy timer, and its address box unchanged. That nothing launched starts no busy
+    // timer either, nothingLaunchedStartsNoBusyTimer shows.
     void verifyLaunched(frmBrowser *window, const QString &address) const;
     void verifyNothingLaunched(frmBrowser *window) const;
 
@@ -119,8 +177,9 @@ frmBrowser *TestFavoritesCommands::openBrowserWindow()
 {
     frmBrowser *window = BrowserFixture::openInFrame(m_host->mdiArea);
     BrowserFixture::fakeOf(window)->clearCalls();
-    window->timTimer->stop();
-    window->cboAddress->setEditText(Typed);
+    window->stopBusyTimer();
+    BrowserFixture::fakeOf(window)->setBusy(true);
+    addressBox(window)->setEditText(Typed);
     return window;
 }
 
@@ -148,19 +207,29 @@ QString TestFavoritesCommands::writeFile(const QString &name, const QByteArray &
     return m_fixture->drives.writeFile(path, content) ? path : QString();
 }
 
+QStringList TestFavoritesCommands::launchableFiles(QByteArray *shortcut) const
+{
+    const QByteArray shortcutContent =
+        InternetShortcut::fileContent(QStringLiteral("http://nowhere.example/"));
+    if (shortcut)
+        *shortcut = shortcutContent;
+    return {writeFile(QStringLiteral("a.favorites"), "http://nowhere.example/"),
+            writeFile(QStringLiteral("a.url"), shortcutContent),
+            writeFile(QStringLiteral("a.html"), "<html></html>")};
+}
+
 void TestFavoritesCommands::verifyLaunched(frmBrowser *window, const QString &address) const
 {
     QCOMPARE(BrowserFixture::fakeOf(window)->callLog(), QStringList {"Navigate"});
     QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(), QStringList {address});
-    QVERIFY(window->timTimer->isActive());
-    QCOMPARE(window->cboAddress->currentText(), Typed);
+    QCOMPARE(addressBox(window)->currentText(), Typed);
+    QTRY_COMPARE(window->windowTitle(), BusyCaption);
 }
 
 void TestFavoritesCommands::verifyNothingLaunched(frmBrowser *window) const
 {
     QCOMPARE(BrowserFixture::fakeOf(window)->callLog(), QStringList());
-    QVERIFY(!window->timTimer->isActive());
-    QCOMPARE(window->cboAddress->currentText(), Typed);
+    QCOMPARE(addressBox(window)->currentText(), Typed);
     QCOMPARE(QGuiApplication::clipboard()->text(), ClipboardBefore);
 }
 
@@ -243,24 +312,8 @@ void TestFavoritesCommands::favoritesFileText_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("address"); // "" when nothing is launched
     QTest::addColumn<QString>("why");     // the reason the message gives when nothing is
-    QTest::newRow("CR LF at the end") << QByteArray("http://x.example/\r\n") << "http://x.example/" << "";
-    QTest::newRow("LF at the end") << QByteArray("http://x.example/\n") << "http://x.example/" << "";
-    QTest::newRow("two line breaks") << QByteArray("http://x.example/\r\n\r\n") << "http://x.example/" << "";
-    QTest::newRow("blanks kept") << QByteArray(" http://x.example/ ") << " http://x.example/ " << "";
-    QTest::newRow("Windows-1252 text")
-        << QByteArray("C:\\Caf\xe9\\menu.htm") << QStringLiteral("C:\\Caf\u00e9\\menu.htm") << "";
-    QTest::newRow("two lines: the first")
-        << QByteArray("http://x.example/\r\nhttp://y.example/\r\n") << "http://x.example/" << "";
-    QTest::newRow("blank lines before the address")
-        << QByteArray("\r\n  \n\rhttp://x.example/\nmore") << "http://x.example/" << "";
-    QTest::newRow("empty file") << QByteArray() << "" << "holds no address";
-    QTest::newRow("line break only") << QByteArray("\r\n") << "" << "holds no address";
-    // Longer than the address field's own limit of 32,767 characters, and than 2 MiB.
-    QTest::newRow("40,000 characters") << "http://x.example/" + QByteArray(40000, 'a')
-                                       << "http://x.example/" + QString(40000, QLatin1Char('a')) << "";
-    QTest::newRow("over 2 MiB") << "http://x.example/" + QByteArray(2 * 1024 * 1024, 'a') << ""
-                                << "longer than 2 MiB";
-    QTest::newRow("script") << QByteArray("javascript:alert(1)") << "" << "javascript: addresses are not opened";
+    for (const FileCase &file : favoritesFileCases())
+        QTest::newRow(file.name) << file.content << file.address << file.why;
 }
 
 // A favorites file edited by hand: line breaks around the address are not part of it; a
@@ -290,23 +343,8 @@ void TestFavoritesCommands::shortcutFiles_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("address"); // "" when nothing is launched
     QTest::addColumn<QString>("why");     // the reason the message gives when nothing is
-    QTest::newRow("[DEFAULT] section first") << QByteArray(
-        "[DEFAULT]\r\nBASEURL=http://base.example/\r\n[InternetShortcut]\r\nURL=http://page.example/\r\n")
-                                             << "http://page.example/" << "";
-    QTest::newRow("LF only") << QByteArray("[InternetShortcut]\nURL=http://lf.example/\nIconIndex=0\n")
-                             << "http://lf.example/" << "";
-    QTest::newRow("no URL value") << QByteArray("[InternetShortcut]\r\nIDList=\r\n") << ""
-                                  << "no URL in an [InternetShortcut] section";
-    QTest::newRow("not a shortcut") << QByteArray("<html><body>saved page</body></html>") << ""
-                                    << "no URL in an [InternetShortcut] section";
-    QTest::newRow("binary") << QByteArray("\x7f" "ELF\x02\x01\x01\0\0\0", 10) << ""
-                            << "no URL in an [InternetShortcut] section";
-    QTest::newRow("script") << QByteArray("[InternetShortcut]\r\nURL=javascript:alert(1)\r\n") << ""
-                            << "javascript: addresses are not opened";
-    QTest::newRow("engine page") << QByteArray("[InternetShortcut]\r\nURL=chrome://settings\r\n") << ""
-                                 << "chrome: addresses are not opened";
-    QTest::newRow("over 2 MiB") << "[InternetShortcut]\r\nURL=http://x.example/" + QByteArray(3 * 1024 * 1024, 'a')
-                                << "" << "longer than 2 MiB";
+    for (const FileCase &file : shortcutFileCases())
+        QTest::newRow(file.name) << file.content << file.address << file.why;
 }
 
 void TestFavoritesCommands::shortcutFiles()
@@ -435,10 +473,8 @@ void TestFavoritesCommands::withoutABrowserWindow()
         QCOMPARE(m_host->ActiveForm(), frmhelp::existing());
         helpText = frmhelp::existing()->RichTextBox1->Text();
     }
-    const QByteArray shortcut = InternetShortcut::fileContent(QStringLiteral("http://nowhere.example/"));
-    const QString files[] = {writeFile(QStringLiteral("a.favorites"), "http://nowhere.example/"),
-                             writeFile(QStringLiteral("a.url"), shortcut),
-                             writeFile(QStringLiteral("a.html"), "<html></html>")};
+    QByteArray shortcut;
+    const QStringList files = launchableFiles(&shortcut);
 
     QVERIFY(launch(Launchers[launcher], files[launcher]));
 
@@ -452,6 +488,49 @@ void TestFavoritesCommands::withoutABrowserWindow()
     if (behind) {
         verifyNothingLaunched(behind);
     }
+}
+
+// Whatever launches nothing starts no busy timer either: the busy browser's window keeps
+// its caption. One window for each cancelled dialog, each file without a usable address
+// and the window behind an active help window, all watched over one quiet period.
+void TestFavoritesCommands::nothingLaunchedStartsNoBusyTimer()
+{
+    QList<QPair<QString, frmBrowser *>> windows;
+    for (int launcher = 0; launcher < 3; ++launcher) {
+        frmBrowser *window = openBrowserWindow();
+        QCOMPARE(m_host->ActiveForm(), window);
+        QVERIFY(launch(Launchers[launcher], QString()));
+        windows.append({QStringLiteral("dialog %1 cancelled").arg(launcher), window});
+    }
+    const struct {
+        int launcher;
+        QString fileName;
+        QList<FileCase> cases;
+    } kinds[] = {{0, QStringLiteral("by hand.favorites"), favoritesFileCases()},
+                 {1, QStringLiteral("picked.url"), shortcutFileCases()}};
+    for (const auto &kind : kinds) {
+        for (const FileCase &file : kind.cases) {
+            if (!file.address.isEmpty())
+                continue;
+            frmBrowser *window = openBrowserWindow();
+            QCOMPARE(m_host->ActiveForm(), window);
+            QVERIFY(launch(Launchers[kind.launcher], writeFile(kind.fileName, file.content)));
+            QCOMPARE(BrowserFixture::fakeOf(window)->callLog(), QStringList());
+            windows.append({kind.fileName + QStringLiteral(": ") + QLatin1String(file.name), window});
+        }
+    }
+    frmBrowser *behind = openBrowserWindow();
+    frmhelp::showHelp(*m_host);
+    QCOMPARE(m_host->ActiveForm(), frmhelp::existing());
+    const QStringList files = launchableFiles();
+    for (int launcher = 0; launcher < 3; ++launcher)
+        QVERIFY(launch(Launchers[launcher], files[launcher]));
+    QCOMPARE(BrowserFixture::fakeOf(behind)->callLog(), QStringList());
+    windows.append({QStringLiteral("behind the help window"), behind});
+
+    waitQuietPeriod();
+    for (const auto &[name, window] : std::as_const(windows))
+        QVERIFY2(window->windowTitle() != BusyCaption, qPrintable(name));
 }
 
 QTEST_MAIN(TestFavoritesCommands)

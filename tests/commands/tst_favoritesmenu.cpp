@@ -1,6 +1,8 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browser/mainframe.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "commands/favoritescommands.h"
 #include "commands/favoritesmenu.h"
 #include "commands/frmhelp.h"
@@ -228,8 +230,9 @@ frmBrowser *TestFavoritesMenu::openBrowserWindow()
     frmBrowser *window = m_frame->newBrowserWindow();
     m_frame->opened = 0;
     BrowserFixture::fakeOf(window)->clearCalls();
-    window->timTimer->stop();
-    window->cboAddress->setEditText(Typed);
+    window->stopBusyTimer();
+    BrowserFixture::fakeOf(window)->setBusy(true);
+    addressBox(window)->setEditText(Typed);
     return window;
 }
 
@@ -359,6 +362,8 @@ void TestFavoritesMenu::chosenFavoriteLaunches()
         QCOMPARE(m_host->ActiveForm(), frmhelp::existing());
     }
 
+    // A window opened for the address is busy from then on, as one with the engine is.
+    m_fixture->busyOnNavigate = true;
     open(m_menu.get());
     QCOMPARE(choose(item(m_menu.get(), QStringLiteral("Books"))), QStringList());
 
@@ -369,7 +374,7 @@ void TestFavoritesMenu::chosenFavoriteLaunches()
     if (active == QLatin1String("browser")) {
         QCOMPARE(window, browser);
         QCOMPARE(m_frame->opened, 0);
-        QCOMPARE(window->cboAddress->currentText(), Typed);
+        QCOMPARE(addressBox(window)->currentText(), Typed);
     } else {
         QVERIFY(window != browser);
         QCOMPARE(m_frame->opened, 1);
@@ -378,7 +383,8 @@ void TestFavoritesMenu::chosenFavoriteLaunches()
     }
     // A new window skips its start page: the shortcut's address is all it is sent to.
     QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(), QStringList {address});
-    QVERIFY(window->timTimer->isActive());
+    // Its busy timer runs: the busy browser's caption says so.
+    QTRY_COMPARE(window->windowTitle(), BusyCaption);
 }
 
 // A favorite saved by the add-to-favorites window is in the menu at its next opening.

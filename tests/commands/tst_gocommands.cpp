@@ -1,7 +1,10 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "commands/gocommands.h"
 #include "components/richtextbox.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "hoststandin.h"
 
@@ -10,7 +13,6 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -36,6 +38,30 @@ const NamedCommand Commands[] = {
     {"mnugoprintwebpage", &GoCommands::mnugoprintwebpage_Click},
     {"mnugosearch", &GoCommands::mnugosearch_Click},
 };
+
+// What each command leaves in a window opened by openBrowserWindow(): its calls on the
+// browser, the address box's text, whether the busy timer runs, the caption at once.
+struct CommandCase {
+    const char *name;
+    const char *item;
+    QStringList calls;
+    QString boxText;
+    bool timerOn;
+    QString caption;
+};
+
+QList<CommandCase> commandCases()
+{
+    return {
+        {"Back", "mnugosau", {"GoBack"}, Typed, false, Caption},
+        {"Forward", "mnugotruoc", {"GoForward"}, Typed, false, Caption},
+        {"Stop", "mnugostop", {"Stop"}, Typed, false, PageName},
+        {"Refresh", "mnugonrefresh", {"Refresh"}, Typed, false, Caption},
+        {"Home", "mnugohome", {"Navigate"}, HomeAddress, true, Caption},
+        {"Print", "mnugoprintwebpage", {"SetFocus", "ExecWB"}, Typed, false, Caption},
+        {"Search", "mnugosearch", {"Navigate"}, SearchAddress, true, Caption},
+    };
+}
 
 // Counts the Ctrl+P presses that reach a widget.
 class CtrlPCounter : public QObject
@@ -66,6 +92,7 @@ private slots:
 
     void commandOnActiveWindow_data();
     void commandOnActiveWindow();
+    void onlyNavigationStartsTheBusyTimer();
     void pageFileIsReadAtEveryUse();
     void actsOnTheActiveWindowOnly();
     void withoutABrowserWindow_data();
@@ -124,9 +151,9 @@ frmBrowser *TestGoCommands::openBrowserWindow()
     fake->clearCalls();
     fake->setBusy(true);
     fake->setLocationName(PageName);
-    window->timTimer->stop();
+    window->stopBusyTimer();
     window->setWindowTitle(Caption);
-    window->cboAddress->setEditText(Typed);
+    addressBox(window)->setEditText(Typed);
     return window;
 }
 
@@ -134,18 +161,13 @@ void TestGoCommands::commandOnActiveWindow_data()
 {
     QTest::addColumn<QString>("command");
     QTest::addColumn<QStringList>("calls");
-    QTest::addColumn<QString>("addressBox");
+    QTest::addColumn<QString>("boxText");
     QTest::addColumn<bool>("timerOn");
     QTest::addColumn<QString>("caption");
 
-    QTest::newRow("Back") << "mnugosau" << QStringList{"GoBack"} << Typed << false << Caption;
-    QTest::newRow("Forward") << "mnugotruoc" << QStringList{"GoForward"} << Typed << false << Caption;
-    QTest::newRow("Stop") << "mnugostop" << QStringList{"Stop"} << Typed << false << PageName;
-    QTest::newRow("Refresh") << "mnugonrefresh" << QStringList{"Refresh"} << Typed << false << Caption;
-    QTest::newRow("Home") << "mnugohome" << QStringList{"Navigate"} << HomeAddress << true << Caption;
-    QTest::newRow("Print") << "mnugoprintwebpage" << QStringList{"SetFocus", "ExecWB"} << Typed << false
-                           << Caption;
-    QTest::newRow("Search") << "mnugosearch" << QStringList{"Navigate"} << SearchAddress << true << Caption;
+    for (const CommandCase &c : commandCases())
+        QTest::newRow(c.name) << QString::fromLatin1(c.item) << c.calls << c.boxText << c.timerOn
+                              << c.caption;
 }
 
 // Each command's calls on the active window's browser and what it leaves of its address
@@ -154,25 +176,49 @@ void TestGoCommands::commandOnActiveWindow()
 {
     QFETCH(QString, command);
     QFETCH(QStringList, calls);
-    QFETCH(QString, addressBox);
+    QFETCH(QString, boxText);
     QFETCH(bool, timerOn);
     QFETCH(QString, caption);
     frmBrowser *window = openBrowserWindow();
     // Stop runs with the timer on, the others with it off.
     if (command == "mnugostop")
-        window->timTimer->start();
+        window->startBusyTimer();
     FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
 
     run(command);
 
     QCOMPARE(fake->callLog(), calls);
     if (calls.contains("Navigate"))
-        QCOMPARE(fake->navigatedAddresses(), QStringList{addressBox});
+        QCOMPARE(fake->navigatedAddresses(), QStringList{boxText});
     if (calls.contains("ExecWB"))
         QCOMPARE(fake->execWBCalls(), (QList<QPair<int, int>>{{WebBrowser::PrintCommand, WebBrowser::DontPromptUser}}));
-    QCOMPARE(window->cboAddress->currentText(), addressBox);
-    QCOMPARE(window->timTimer->isActive(), timerOn);
+    QCOMPARE(addressBox(window)->currentText(), boxText);
     QCOMPARE(window->windowTitle(), caption);
+    // The browser is busy: once the busy timer ticks, the caption says so. That the other
+    // commands leave it off, onlyNavigationStartsTheBusyTimer shows.
+    if (timerOn)
+        QTRY_COMPARE(window->windowTitle(), BusyCaption);
+}
+
+// The commands that navigate nowhere leave the busy timer off (Stop turns it off): the
+// caption stays as the command left it although the browser is busy. One window for each,
+// all watched over one quiet period.
+void TestGoCommands::onlyNavigationStartsTheBusyTimer()
+{
+    QList<QPair<CommandCase, frmBrowser *>> ran;
+    for (const CommandCase &c : commandCases()) {
+        if (c.timerOn)
+            continue;
+        frmBrowser *window = openBrowserWindow();
+        QCOMPARE(m_host->ActiveForm(), window);
+        if (QLatin1String(c.item) == QLatin1String("mnugostop"))
+            window->startBusyTimer();
+        run(QString::fromLatin1(c.item));
+        ran.append({c, window});
+    }
+    waitQuietPeriod();
+    for (const auto &[c, window] : std::as_const(ran))
+        QVERIFY2(window->windowTitle() == c.caption, c.name);
 }
 
 // An address saved between two uses takes effect at the second; a removed file sends the
@@ -188,7 +234,7 @@ void TestGoCommands::pageFileIsReadAtEveryUse()
 
     QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(),
              (QStringList{SearchAddress, "www.other.example", ""}));
-    QCOMPARE(window->cboAddress->currentText(), QString());
+    QCOMPARE(addressBox(window)->currentText(), QString());
 }
 
 void TestGoCommands::actsOnTheActiveWindowOnly()
@@ -200,11 +246,13 @@ void TestGoCommands::actsOnTheActiveWindowOnly()
     runAll();
 
     QCOMPARE(BrowserFixture::fakeOf(behind)->callLog(), QStringList());
-    QCOMPARE(behind->cboAddress->currentText(), Typed);
-    QVERIFY(!behind->timTimer->isActive());
+    QCOMPARE(addressBox(behind)->currentText(), Typed);
     const QStringList everyCall{"GoBack",   "GoForward", "Stop",   "Refresh",
                                 "Navigate", "SetFocus",  "ExecWB", "Navigate"};
     QCOMPARE(BrowserFixture::fakeOf(front)->callLog(), everyCall);
+    // The busy timer of the window behind stays off: its busy browser leaves the caption.
+    waitQuietPeriod();
+    QCOMPARE(behind->windowTitle(), Caption);
 }
 
 void TestGoCommands::withoutABrowserWindow_data()
@@ -241,8 +289,10 @@ void TestGoCommands::withoutABrowserWindow()
     QCOMPARE(QApplication::topLevelWidgets().size(), windowsBefore);
     if (behind) {
         QCOMPARE(BrowserFixture::fakeOf(behind)->callLog(), QStringList());
-        QCOMPARE(behind->cboAddress->currentText(), Typed);
-        QVERIFY(!behind->timTimer->isActive());
+        QCOMPARE(addressBox(behind)->currentText(), Typed);
+        QCOMPARE(behind->windowTitle(), Caption);
+        // Its busy timer stays off: its busy browser leaves the caption as it was.
+        waitQuietPeriod();
         QCOMPARE(behind->windowTitle(), Caption);
     }
 }

@@ -1,9 +1,12 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
+#include "busycaption.h"
 #include "commands/frmhelp.h"
 #include "commands/helpcommands.h"
 #include "components/richtextbox.h"
 #include "components/richtextview.h"
+#include "eventloopwait.h"
 #include "fakewebbrowser.h"
 #include "hoststandin.h"
 #include "platform/makersettings.h"
@@ -13,7 +16,6 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTextBlock>
-#include <QTimer>
 #include <QtTest>
 
 #include <memory>
@@ -61,6 +63,7 @@ private slots:
 
     void webLink_data();
     void webLink();
+    void webLinksLeaveTheWindowBehindAlone();
     void webLinksNeedABrowserWindow_data();
     void webLinksNeedABrowserWindow();
     void helpWindowOpensOnce();
@@ -101,13 +104,15 @@ void TestHelpCommands::cleanup()
     m_fixture.reset();
 }
 
-// A browser window that shows a page: its busy timer off, the user's text in its box.
+// A browser window that shows a page and is busy again: its busy timer off (the caption
+// turns to the busy one once it runs), the user's text in its box.
 frmBrowser *TestHelpCommands::openBrowserWindow()
 {
     frmBrowser *window = BrowserFixture::openInFrame(m_host->mdiArea);
     BrowserFixture::fakeOf(window)->clearCalls();
-    window->timTimer->stop();
-    window->cboAddress->setEditText(Typed);
+    window->stopBusyTimer();
+    BrowserFixture::fakeOf(window)->setBusy(true);
+    addressBox(window)->setEditText(Typed);
     return window;
 }
 
@@ -137,7 +142,8 @@ void TestHelpCommands::webLink_data()
 }
 
 // The address goes into the active window's box, its busy timer starts, and its browser
-// is sent to the box's text; the window behind is left alone.
+// is sent to the box's text; the window behind is left alone (its busy timer too, which
+// webLinksLeaveTheWindowBehindAlone shows for every link at once).
 void TestHelpCommands::webLink()
 {
     QFETCH(Command, command);
@@ -148,12 +154,28 @@ void TestHelpCommands::webLink()
 
     (m_commands.get()->*command)();
 
-    QCOMPARE(window->cboAddress->currentText(), address);
-    QVERIFY(window->timTimer->isActive());
+    QCOMPARE(addressBox(window)->currentText(), address);
     QCOMPARE(BrowserFixture::fakeOf(window)->navigatedAddresses(), QStringList{address});
     QCOMPARE(BrowserFixture::fakeOf(behind)->callLog(), QStringList());
-    QCOMPARE(behind->cboAddress->currentText(), Typed);
-    QVERIFY(!behind->timTimer->isActive());
+    QCOMPARE(addressBox(behind)->currentText(), Typed);
+    QTRY_COMPARE(window->windowTitle(), BusyCaption);
+}
+
+// Every link in turn on the active window: the busy browser behind it keeps its caption,
+// as its busy timer stays off.
+void TestHelpCommands::webLinksLeaveTheWindowBehindAlone()
+{
+    frmBrowser *behind = openBrowserWindow();
+    frmBrowser *window = openBrowserWindow();
+    QCOMPARE(m_host->ActiveForm(), window);
+
+    for (const WebLink &link : WebLinks)
+        (m_commands.get()->*link.run)();
+
+    QCOMPARE(BrowserFixture::fakeOf(window)->callCount(FakeWebBrowser::OpNavigate), int(std::size(WebLinks)));
+    QCOMPARE(BrowserFixture::fakeOf(behind)->callLog(), QStringList());
+    waitQuietPeriod();
+    QVERIFY(behind->windowTitle() != BusyCaption);
 }
 
 void TestHelpCommands::webLinksNeedABrowserWindow_data()
@@ -182,10 +204,12 @@ void TestHelpCommands::webLinksNeedABrowserWindow()
     QCOMPARE(m_host->mdiArea->subWindowList().size(), helpWindowActive ? 2 : 0);
     if (behind) {
         QCOMPARE(BrowserFixture::fakeOf(behind)->callLog(), QStringList());
-        QCOMPARE(behind->cboAddress->currentText(), Typed);
-        QVERIFY(!behind->timTimer->isActive());
+        QCOMPARE(addressBox(behind)->currentText(), Typed);
         QCOMPARE(help->RichTextBox1->Text(), helpText);
         QCOMPARE(m_host->ActiveForm(), help);
+        // Its busy timer stays off: the busy browser leaves the caption as it was.
+        waitQuietPeriod();
+        QVERIFY(behind->windowTitle() != BusyCaption);
     }
 }
 

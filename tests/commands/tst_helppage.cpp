@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browserfixture.h"
 #include "commands/helpcommands.h"
@@ -12,6 +13,7 @@
 #include <QComboBox>
 #include <QRegularExpression>
 #include <QSignalSpy>
+#include <QTimer>
 #include <QUrl>
 #include <QtTest>
 
@@ -51,13 +53,17 @@ void TestHelpPage::shippedHelpPageLoads()
     // again over whatever the window shows.
     QSignalSpy loads(window->browser(), &WebBrowser::DownloadComplete);
     QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 1, LoadTimeout);
-    QTRY_VERIFY(!window->timTimer->isActive());
+    // A local page can load before the busy timer's first tick, so the caption need not
+    // show the busy one at all: the timer itself says whether it runs.
+    const QTimer *busyTimer = window->findChild<QTimer *>(QStringLiteral("timTimer"));
+    QVERIFY(busyTimer);
+    QTRY_VERIFY(!busyTimer->isActive());
     window->setWindowTitle(QString());
 
     HelpCommands commands(host);
     commands.mnuHelpContents_Click();
-    QCOMPARE(window->cboAddress->currentText(), QStringLiteral("file://") + HelpPage);
-    QVERIFY(window->timTimer->isActive());
+    QCOMPARE(addressBox(window)->currentText(), QStringLiteral("file://") + HelpPage);
+    QVERIFY(busyTimer->isActive());
     QTRY_COMPARE_WITH_TIMEOUT(loads.size(), 2, LoadTimeout);
     QCOMPARE(window->browser()->LocationURL(), QUrl::fromLocalFile(file).toString());
     QCOMPARE(window->browser()->LocationName(), title.captured(1));

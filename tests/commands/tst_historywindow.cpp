@@ -1,3 +1,4 @@
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "browser/mainframe.h"
 #include "browserfixture.h"
@@ -225,7 +226,7 @@ void TestHistoryWindow::openInTheActiveWindow()
     m_window->list()->setFocus();
     QTest::keyClick(m_window->list(), Qt::Key_Return);
     QCOMPARE(BrowserFixture::fakeOf(active)->navigatedAddresses().last(), QStringLiteral("http://127.0.0.1/yesterday"));
-    QCOMPARE(active->cboAddress->currentText(), QStringLiteral("http://127.0.0.1/yesterday"));
+    QCOMPARE(addressBox(active)->currentText(), QStringLiteral("http://127.0.0.1/yesterday"));
     QCOMPARE(m_frame->opened, 0);
 }
 
