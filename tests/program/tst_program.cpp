@@ -381,6 +381,9 @@ void TestProgram::windowsComeBackAfterEachKill()
         const qint64 killedAt = clock.elapsed();
         const QDateTime killedAtWall = QDateTime::currentDateTime();
         QVERIFY(program->waitForFinished());
+        // What the killed program sent just before it ended is read now: shown before the
+        // kill, not in the next run (its time, when read, is after the kill).
+        QTRY_VERIFY(!server.hasOpenConnections());
 
         // What each walker had shown two seconds before the kill in this run: what it came
         // back with, or a page it showed since.
@@ -389,14 +392,25 @@ void TestProgram::windowsComeBackAfterEachKill()
             if (requests.at(i).at <= killedAt - KeptWithinMs)
                 shownBefore[requests.at(i).walker] = requests.at(i).step;
         }
+        // When each page of this run was shown, in ms before the kill, for a failure's message.
+        const auto timeline = [&] {
+            QString shown;
+            for (int i = runStartedAt; i < requests.size(); ++i)
+                shown += QStringLiteral(" %1/%2@%3").arg(QLatin1Char(requests.at(i).walker))
+                                 .arg(requests.at(i).step).arg(requests.at(i).at - killedAt);
+            return shown;
+        };
+
         // Every page shown a second before the kill is in the history.
         QStringList inHistory;
         {
             HistoryDatabase history(QStringLiteral("after kill %1").arg(kill));
-            if (history.open(BrowsingHistory::defaultFilePath(), false) == HistoryDatabase::Fault::None) {
-                for (const HistoryVisit &visit : history.search(QString(), 100000))
-                    inHistory.append(QUrl(visit.url).path());
-            }
+            const HistoryDatabase::Fault fault = history.open(BrowsingHistory::defaultFilePath(), false);
+            QVERIFY2(fault == HistoryDatabase::Fault::None,
+                     qPrintable(QStringLiteral("kill %1: the history could not be read (fault %2)")
+                                        .arg(kill + 1).arg(int(fault))));
+            for (const HistoryVisit &visit : history.search(QString(), 100000))
+                inHistory.append(QUrl(visit.url).path());
         }
         for (int i = runStartedAt; i < requests.size(); ++i) {
             const Request &shown = requests.at(i);
@@ -405,8 +419,10 @@ void TestProgram::windowsComeBackAfterEachKill()
             const QString page = QStringLiteral("/walk/%1/%2").arg(QLatin1Char(shown.walker)).arg(shown.step);
             ++pagesCheckedInHistory;
             QVERIFY2(inHistory.contains(page),
-                     qPrintable(QStringLiteral("kill %1: %2, shown %3 ms before it, is not in the history")
-                                        .arg(kill + 1).arg(page).arg(killedAt - shown.at)));
+                     qPrintable(QStringLiteral("kill %1: %2, shown %3 ms before it, is not in the history (%4 "
+                                               "pages in it); shown:%5")
+                                        .arg(kill + 1).arg(page).arg(killedAt - shown.at)
+                                        .arg(inHistory.size()).arg(timeline())));
         }
 
         const SessionFolder::Reading reading = folder.read();
@@ -428,19 +444,15 @@ void TestProgram::windowsComeBackAfterEachKill()
             for (auto it = shownBefore.cbegin(); it != shownBefore.cend(); ++it) {
                 if (saved.value(it.key(), -1) >= it.value())
                     continue;
-                // When each page of this run was shown and the session last written, in ms
-                // before the kill: which of the two was late.
-                QString timeline;
-                for (int i = runStartedAt; i < requests.size(); ++i)
-                    timeline += QStringLiteral(" %1/%2@%3").arg(QLatin1Char(requests.at(i).walker))
-                                        .arg(requests.at(i).step).arg(requests.at(i).at - killedAt);
+                // When the session was last written, beside when the pages were shown: which of
+                // the two was late.
                 const qint64 writtenAt =
                         QFileInfo(folder.currentFile()).lastModified().msecsTo(killedAtWall);
                 QFAIL(qPrintable(QStringLiteral("kill %1 after %2 pages: window %3 kept step %4, showed %5 %6 ms "
                                                 "before; session written %7 ms before the kill; shown:%8")
                                          .arg(kill + 1).arg(victimPage).arg(QLatin1Char(it.key()))
                                          .arg(saved.value(it.key(), -1)).arg(it.value()).arg(KeptWithinMs)
-                                         .arg(writtenAt).arg(timeline)));
+                                         .arg(writtenAt).arg(timeline())));
             }
         }
 

@@ -136,6 +136,12 @@ void LoopbackHttpServer::setRedirect(const QString &path, const QString &locatio
     setResponse(path, response);
 }
 
+bool LoopbackHttpServer::hasOpenConnections()
+{
+    m_server->waitForNewConnection(0);
+    return m_server->hasPendingConnections() || !findChildren<QTcpSocket *>(Qt::FindDirectChildrenOnly).isEmpty();
+}
+
 void LoopbackHttpServer::acceptConnections()
 {
     while (QTcpSocket *socket = m_server->nextPendingConnection()) {

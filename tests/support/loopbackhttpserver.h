@@ -69,6 +69,9 @@ public:
     // Paths of the requests received so far (the query included), in order.
     QStringList requestedPaths() const { return m_requested; }
     int requestCount(const QString &path) const { return m_requested.count(path); }
+    // Whether a client's connection is open or waits to be accepted (accepting and reading
+    // what waits): a test that ended its client waits for false to have read all it sent.
+    bool hasOpenConnections();
 
 signals:
     void requestReceived(const QString &path);
