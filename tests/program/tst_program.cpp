@@ -151,6 +151,9 @@ private slots:
     void fallbackRuntimeFolderOpenToOthersIsNotUsed();
 
 private:
+    // The program's environment: headless, on the test's drives, finding only the programs
+    // of this test.
+    QProcessEnvironment programEnvironment(const TestDrives &drives) const;
     void start(QProcess &program, const TestDrives &drives, const QStringList &arguments = {},
                QProcess::ProcessChannelMode channels = QProcess::ForwardedErrorChannel);
     // A start page file naming the server's /start.html, which reports /loaded; and
@@ -167,8 +170,7 @@ void TestProgram::init()
     QVERIFY(m_runtime->isValid());
 }
 
-void TestProgram::start(QProcess &program, const TestDrives &drives, const QStringList &arguments,
-                        QProcess::ProcessChannelMode channels)
+QProcessEnvironment TestProgram::programEnvironment(const TestDrives &drives) const
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
@@ -178,7 +180,13 @@ void TestProgram::start(QProcess &program, const TestDrives &drives, const QStri
     const QString rules = env.value(QStringLiteral("QT_LOGGING_RULES"));
     env.insert(QStringLiteral("QT_LOGGING_RULES"),
                (rules.isEmpty() ? QString() : rules + QLatin1Char(';')) + QStringLiteral("qt.webenginecontext.info=false"));
-    program.setProcessEnvironment(env);
+    return env;
+}
+
+void TestProgram::start(QProcess &program, const TestDrives &drives, const QStringList &arguments,
+                        QProcess::ProcessChannelMode channels)
+{
+    program.setProcessEnvironment(programEnvironment(drives));
     program.setProcessChannelMode(channels);
     program.start(programPath(), arguments);
     QVERIFY2(program.waitForStarted(), qPrintable(program.errorString()));
@@ -528,16 +536,10 @@ void TestProgram::commandLineAnswers()
 
     TestDrives drives;
     QProcess program;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    QProcessEnvironment env = programEnvironment(drives);
     env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("xcb"));
     env.remove(QStringLiteral("DISPLAY"));
     env.remove(QStringLiteral("WAYLAND_DISPLAY"));
-    env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
-    // The engine's set-up report, thirty lines a start, would bury a failure in the log.
-    const QString rules = env.value(QStringLiteral("QT_LOGGING_RULES"));
-    env.insert(QStringLiteral("QT_LOGGING_RULES"),
-               (rules.isEmpty() ? QString() : rules + QLatin1Char(';')) + QStringLiteral("qt.webenginecontext.info=false"));
     program.setProcessEnvironment(env);
     program.start(programPath(), arguments);
     QVERIFY(program.waitForFinished(30000));
@@ -593,10 +595,7 @@ void TestProgram::engineSwitchesOnTheCommandLineAreRefused()
     const bool asOrdinaryUser = ::geteuid() == 0 && !setpriv.isEmpty();
     QTemporaryDir home;
     QVERIFY(home.isValid());
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
-    env.insert(QStringLiteral("XDG_RUNTIME_DIR"), m_runtime->path());
+    QProcessEnvironment env = programEnvironment(drives);
     // With this set the engine reads no switch from the command line at all.
     env.remove(QStringLiteral("QTWEBENGINE_CHROMIUM_FLAGS"));
     env.insert(QStringLiteral("HOME"), home.path());
@@ -683,9 +682,7 @@ void TestProgram::fallbackRuntimeFolderOpenToOthersIsNotUsed()
     QVERIFY(QDir().mkdir(folder));
     QVERIFY(QFile::setPermissions(folder, QFile::Permissions(0x7777)));
 
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    env.insert(QStringLiteral("PELLISTO_DRIVES"), drives.root());
+    QProcessEnvironment env = programEnvironment(drives);
     env.remove(QStringLiteral("XDG_RUNTIME_DIR"));
     env.insert(QStringLiteral("TMPDIR"), temp.path());
     QProcess pellisto;
