@@ -1,5 +1,6 @@
 #include "browserfixture.h"
 
+#include "addressbox.h"
 #include "browser/frmbrowser.h"
 #include "components/webbrowserfactory.h"
 #include "fakewebbrowser.h"
@@ -52,4 +53,13 @@ frmBrowser *BrowserFixture::openInFrame(QMdiArea *area, MainFrame *frame, frmBro
 FakeWebBrowser *BrowserFixture::fakeOf(const frmBrowser *window)
 {
     return qobject_cast<FakeWebBrowser *>(window->browser());
+}
+
+void BrowserFixture::awaitCommand(frmBrowser *window, const QString &typed)
+{
+    FakeWebBrowser *fake = fakeOf(window);
+    fake->clearCalls();
+    window->stopBusyTimer();
+    fake->setBusy(true);
+    addressBox(window)->setEditText(typed);
 }

@@ -35,6 +35,10 @@ public:
     static frmBrowser *openInFrame(QMdiArea *area, MainFrame *frame = nullptr,
                                    frmBrowser::StartPage startPage = frmBrowser::StartPage::Show);
     static FakeWebBrowser *fakeOf(const frmBrowser *window);
+    // A window waiting for a command: nothing called on its fake yet, the busy timer
+    // stopped, the fake busy (a timer a command starts shows in the caption), and typed
+    // in its address box.
+    static void awaitCommand(frmBrowser *window, const QString &typed);
 
     TestDrives drives;
     QList<QPointer<FakeWebBrowser>> fakes;

@@ -176,10 +176,7 @@ void TestFavoritesCommands::cleanup()
 frmBrowser *TestFavoritesCommands::openBrowserWindow()
 {
     frmBrowser *window = BrowserFixture::openInFrame(m_host->mdiArea);
-    BrowserFixture::fakeOf(window)->clearCalls();
-    window->stopBusyTimer();
-    BrowserFixture::fakeOf(window)->setBusy(true);
-    addressBox(window)->setEditText(Typed);
+    BrowserFixture::awaitCommand(window, Typed);
     return window;
 }
 

@@ -229,10 +229,7 @@ frmBrowser *TestFavoritesMenu::openBrowserWindow()
 {
     frmBrowser *window = m_frame->newBrowserWindow();
     m_frame->opened = 0;
-    BrowserFixture::fakeOf(window)->clearCalls();
-    window->stopBusyTimer();
-    BrowserFixture::fakeOf(window)->setBusy(true);
-    addressBox(window)->setEditText(Typed);
+    BrowserFixture::awaitCommand(window, Typed);
     return window;
 }
 

@@ -147,13 +147,9 @@ void TestGoCommands::runAll()
 frmBrowser *TestGoCommands::openBrowserWindow()
 {
     frmBrowser *window = BrowserFixture::openInFrame(m_host->mdiArea);
-    FakeWebBrowser *fake = BrowserFixture::fakeOf(window);
-    fake->clearCalls();
-    fake->setBusy(true);
-    fake->setLocationName(PageName);
-    window->stopBusyTimer();
+    BrowserFixture::awaitCommand(window, Typed);
+    BrowserFixture::fakeOf(window)->setLocationName(PageName);
     window->setWindowTitle(Caption);
-    addressBox(window)->setEditText(Typed);
     return window;
 }
 

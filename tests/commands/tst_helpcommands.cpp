@@ -109,10 +109,7 @@ void TestHelpCommands::cleanup()
 frmBrowser *TestHelpCommands::openBrowserWindow()
 {
     frmBrowser *window = BrowserFixture::openInFrame(m_host->mdiArea);
-    BrowserFixture::fakeOf(window)->clearCalls();
-    window->stopBusyTimer();
-    BrowserFixture::fakeOf(window)->setBusy(true);
-    addressBox(window)->setEditText(Typed);
+    BrowserFixture::awaitCommand(window, Typed);
     return window;
 }
 
