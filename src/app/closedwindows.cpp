@@ -50,6 +50,12 @@ bool ClosedWindows::reopen()
     return SessionRestorer::open(m_frame, session, [] {}) == 1;
 }
 
+void ClosedWindows::forget()
+{
+    m_windows.clear();
+    m_action->setEnabled(false);
+}
+
 void ClosedWindows::placeItemLast()
 {
     m_menu->removeAction(m_separator);

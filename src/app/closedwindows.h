@@ -29,6 +29,8 @@ public:
     // Opens the most recently closed window again; false when there is none or it
     // could not be opened.
     bool reopen();
+    // Forgets every closed window (Clear Browsing Data).
+    void forget();
 
 private:
     void keep(const SessionFile::Window &state);

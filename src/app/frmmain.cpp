@@ -13,6 +13,7 @@
 #include "restingwindowsitem.h"
 
 #include "browser/frmbrowser.h"
+#include "components/webbrowserfactory.h"
 #include "commands/favoritescommands.h"
 #include "commands/favoritesmenu.h"
 #include "commands/gocommands.h"
@@ -199,6 +200,12 @@ frmMain::frmMain(QWidget *parent)
         m_statusBar->showMessage(QStringLiteral("The text size could not be kept: %1").arg(reason), 10000);
     });
     m_historyMenu = new HistoryMenu(s_history, *this, *this, *menuBar(), *this);
+    connect(m_historyMenu, &HistoryMenu::cleared, this, [this](const ClearBrowsingData::Outcome &outcome) {
+        const QString text = outcome.problem.isEmpty()
+                ? outcome.summary
+                : QStringLiteral("%1 Not everything could be cleared: %2.").arg(outcome.summary, outcome.problem);
+        m_statusBar->showMessage(text.trimmed(), HistoryNoticeMs);
+    });
     if (s_history) {
         // What went wrong with the history file is said on the status line, once, and never
         // stops the user: a desktop browser does not ask about its own database.
@@ -246,6 +253,12 @@ void frmMain::buildMenus()
     file->addSeparator();
     connect(addItem(file, "mnuFileExit", QStringLiteral("&Exit")), &QAction::triggered, this,
             &frmMain::mnuFileExit_Click);
+    file->addSeparator();
+    QAction *privateWindow = addItem(file, "mnuFileNewPrivateWindow", QStringLiteral("New &Private Window"));
+    // Answered anywhere in the frame, the page included, as desktop browsers do.
+    privateWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
+    privateWindow->setShortcutContext(Qt::WindowShortcut);
+    connect(privateWindow, &QAction::triggered, this, &frmMain::newPrivateWindow);
 
     QMenu *options = addMenu("mnuOptions", QStringLiteral("&Options"));
     m_statusBarItem = addItem(options, "mnuOptionsStatusBar", QStringLiteral("Status Bar"));
@@ -370,9 +383,19 @@ frmBrowser *frmMain::newBrowserWindow() { return openBrowserWindow(frmBrowser::S
 
 frmBrowser *frmMain::newPageWindow() { return openBrowserWindow(frmBrowser::StartPage::Skip); }
 
-frmBrowser *frmMain::openBrowserWindow(frmBrowser::StartPage startPage)
+frmBrowser *frmMain::newPrivatePageWindow()
 {
-    auto *browser = new frmBrowser(this);
+    return openBrowserWindow(frmBrowser::StartPage::Skip, frmBrowser::Privacy::Private);
+}
+
+frmBrowser *frmMain::newPrivateWindow()
+{
+    return openBrowserWindow(frmBrowser::StartPage::Show, frmBrowser::Privacy::Private);
+}
+
+frmBrowser *frmMain::openBrowserWindow(frmBrowser::StartPage startPage, frmBrowser::Privacy privacy)
+{
+    auto *browser = new frmBrowser(this, nullptr, privacy);
     m_favoritesFeed->follow(*browser);
     addChildWindow(browser);
     browser->Form_Load(startPage);
@@ -393,6 +416,10 @@ void frmMain::MDIForm_Load()
         newBrowserWindow();
     m_statusBar->show();
     m_statusBarItem->setChecked(true);
+    // Said once, with the first windows: the engine could not keep its data on disk.
+    const QString profileProblem = WebBrowserFactory::profileProblem();
+    if (!profileProblem.isEmpty())
+        m_statusBar->showMessage(profileProblem, HistoryNoticeMs);
 }
 
 void frmMain::closeEvent(QCloseEvent *event)

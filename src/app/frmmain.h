@@ -67,6 +67,9 @@ public:
     // A new browser window, shown in the work area; nullptr when none could be made.
     frmBrowser *newBrowserWindow() override;
     frmBrowser *newPageWindow() override;
+    frmBrowser *newPrivatePageWindow() override;
+    // File > New Private Window: a window with the start page on the private profile.
+    frmBrowser *newPrivateWindow();
     void closeBrowserWindow(frmBrowser *window) override;
     BrowsingHistory *history() override;
     QList<FavoritePage> favoritePages() override;
@@ -111,7 +114,8 @@ private:
     QMenu *addMenu(const char *name, const QString &caption);
     QAction *addItem(QMenu *menu, const char *name, const QString &caption);
     void fillWindowList();
-    frmBrowser *openBrowserWindow(frmBrowser::StartPage startPage);
+    frmBrowser *openBrowserWindow(frmBrowser::StartPage startPage,
+                                  frmBrowser::Privacy privacy = frmBrowser::Privacy::Ordinary);
 
     // The program's own settings this frame keeps (resting windows).
     ProgramSettings m_settings;

@@ -1,5 +1,7 @@
 #include "historymenu.h"
 
+#include "clearbrowsingdatawindow.h"
+
 #include "commands/historywindow.h"
 
 #include <QAction>
@@ -22,6 +24,20 @@ HistoryMenu::HistoryMenu(BrowsingHistory *history, CommandHost &host, MainFrame 
     owner.addAction(m_show);
     m_show->setEnabled(history != nullptr);
     connect(m_show, &QAction::triggered, this, &HistoryMenu::showWindow);
+
+    m_menu->addSeparator();
+    m_clear = m_menu->addAction(QStringLiteral("Clear Browsing &Data..."));
+    m_clear->setObjectName(QStringLiteral("mnuHistoryClearData"));
+    m_clear->setMenuRole(QAction::NoRole);
+    m_clear->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    m_clear->setShortcutContext(Qt::WindowShortcut);
+    owner.addAction(m_clear);
+    connect(m_clear, &QAction::triggered, this, [this] {
+        auto *window = new ClearBrowsingDataWindow(m_history, m_owner);
+        window->setAttribute(Qt::WA_DeleteOnClose);
+        connect(window, &ClearBrowsingDataWindow::cleared, this, &HistoryMenu::cleared);
+        window->open();
+    });
 }
 
 HistoryWindow *HistoryMenu::window() const { return m_window; }

@@ -16,7 +16,9 @@
 #include "platform/launchtoken.h"
 #include "platform/linkarguments.h"
 #include "platform/browsinghistory.h"
+#include "platform/programfolders.h"
 #include "platform/programsettings.h"
+#include "platform/terminationsignal.h"
 
 #include <QApplication>
 #include <QDir>
@@ -64,6 +66,8 @@ int main(int argc, char *argv[])
     const int answered = answerCommandLine(argc, argv);
     if (answered >= 0)
         return answered;
+    // Files earlier versions left readable by others become the user's alone.
+    ProgramFolders::tightenAll();
     // Read before Qt's X11 platform takes the startup id out of the environment.
     const LaunchToken launchToken = LaunchToken::fromEnvironment();
     // Qt hands what follows "--webEngineArgs" to the engine wherever it stands, also after
@@ -158,11 +162,18 @@ int main(int argc, char *argv[])
     if (!install.installed)
         frmMain::tellInstallFailed(install.folder, install.reason);
 
+    // Told to end (the desktop session ends): as File > Exit, but the windows come back at
+    // the next start.
+    TerminationSignal termination;
+    QObject::connect(&termination, &TerminationSignal::arrived, [] { QCoreApplication::exit(0); });
+
     const int result = app.exec();
     if (session)
-        session->finish();
+        session->finish(termination.received() ? SessionKeeper::Ending::Terminated : SessionKeeper::Ending::Exit);
     // Exit ends without closing any window: destroy what is left without close steps.
     delete frmsplash::existing();
     delete frmMain::existing();
+    // The engine's profile writes its cookies and site storage as it ends.
+    WebBrowserFactory::shutDown();
     return result;
 }

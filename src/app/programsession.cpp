@@ -51,4 +51,4 @@ void ProgramSession::openFirstWindows(frmMain &frame)
     m_reading = {};
 }
 
-void ProgramSession::finish() { m_keeper.finish(); }
+void ProgramSession::finish(SessionKeeper::Ending ending) { m_keeper.finish(ending); }

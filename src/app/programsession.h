@@ -19,8 +19,8 @@ public:
 
     // In place of the frame's start-page window.
     void openFirstWindows(frmMain &frame);
-    // The program ends normally (also after File > Exit).
-    void finish();
+    // The program ends (File > Exit, the frame closed, or SIGTERM).
+    void finish(SessionKeeper::Ending ending = SessionKeeper::Ending::Exit);
 
     SessionKeeper &keeper() { return m_keeper; }
 

@@ -55,7 +55,8 @@ void SessionKeeper::attach(frmMain &frame)
 void SessionKeeper::follow(QMdiSubWindow *subWindow)
 {
     auto *browser = qobject_cast<frmBrowser *>(subWindow->widget());
-    if (!browser || m_windows.contains(subWindow))
+    // A private window leaves nothing behind: not in the session, nor among closed windows.
+    if (!browser || browser->isPrivate() || m_windows.contains(subWindow))
         return;
     Tracked &tracked = m_windows[subWindow];
     tracked.browser = browser;
@@ -230,14 +231,14 @@ void SessionKeeper::saveNow()
     m_writer.post(session);
 }
 
-void SessionKeeper::finish()
+void SessionKeeper::finish(Ending ending)
 {
     m_timer->stop();
     // Ended before the frame opened: the last session stays as it was.
     if (!m_attached)
         return;
     SessionFile::Session session = capture();
-    session.cleanExit = true;
+    session.cleanExit = ending == Ending::Exit;
     m_written = session;
     m_writer.post(session);
     m_writer.waitForDone();

@@ -37,9 +37,13 @@ public:
     void attach(frmMain &frame);
     // The windows as they are now (or as they were when the frame began to close).
     SessionFile::Session capture();
-    // The program ends normally: the session is written with the clean-exit mark, and
+    // How the program ends: by the user's choice (File > Exit, the frame closed), or because
+    // the system told it to (SIGTERM: the desktop session ends, the machine shuts down).
+    enum class Ending { Exit, Terminated };
+    // The program ends: the session is written, with the clean-exit mark after an Exit (a
+    // terminated program brings its windows back at the next start, as after a crash), and
     // this returns once it is on disk.
-    void finish();
+    void finish(Ending ending = Ending::Exit);
     // Writes the session now when it differs from the one last written.
     void saveNow();
     // While held (windows of a session still coming back), nothing is written: the file

@@ -85,7 +85,8 @@ QIcon windowPicture()
 
 } // namespace
 
-frmBrowser::frmBrowser(MainFrame *frame, QWidget *parent) : QWidget(parent), m_frame(frame)
+frmBrowser::frmBrowser(MainFrame *frame, QWidget *parent, Privacy privacy)
+    : QWidget(parent), m_frame(frame), m_privacy(privacy)
 {
     initBrowserResources();
     setObjectName(QStringLiteral("frmBrowser"));
@@ -105,11 +106,13 @@ void frmBrowser::createControls()
     BrowserToolBar::addImages(*imlIcons);
 
     // Placed by Form_Resize, between the address row and the status strip.
-    brwWebBrowser = WebBrowserFactory::create(this);
+    brwWebBrowser = WebBrowserFactory::create(
+            this, isPrivate() ? WebBrowserFactory::Profile::Private : WebBrowserFactory::Profile::Lasting);
     if (brwWebBrowser) {
         brwWebBrowser->setObjectName(QStringLiteral("brwWebBrowser"));
         connectBrowser();
-        if (BrowsingHistory *history = m_frame ? m_frame->history() : nullptr)
+        // A private window's pages go into no history.
+        if (BrowsingHistory *history = m_frame && !isPrivate() ? m_frame->history() : nullptr)
             new HistoryRecorder(*brwWebBrowser, history->writer(), this);
     }
 
@@ -571,7 +574,9 @@ void frmBrowser::brwWebBrowser_NewWindow2(WebBrowser *&ppDisp)
 {
     if (!m_frame)
         return;
-    frmBrowser *window = m_frame->newPageWindow();
+    // The page opened stays on this window's profile: a private window's page may not
+    // reach the lasting profile, and the engine opens a page only on its opener's profile.
+    frmBrowser *window = isPrivate() ? m_frame->newPrivatePageWindow() : m_frame->newPageWindow();
     if (!window || !window->brwWebBrowser)
         return;
     // The page loads as after any navigation request: the new window shows the busy
@@ -592,6 +597,8 @@ void frmBrowser::setCaption(const QString &caption)
 {
     QString title = caption;
     title.replace(QLatin1String("[*]"), QLatin1String("[*][*]"));
+    if (isPrivate())
+        title += QStringLiteral(" (Private)");
     if (title == windowTitle())
         return;
     setWindowTitle(title);

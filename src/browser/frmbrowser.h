@@ -25,8 +25,11 @@ class frmBrowser : public QWidget
 {
     Q_OBJECT
 public:
+    // An ordinary window keeps what it shows (the lasting profile, the history); a private
+    // one browses on a profile that keeps nothing, and the program keeps nothing of it.
+    enum class Privacy { Ordinary, Private };
     // frame may be null (the window then leaves the frame alone when it closes).
-    explicit frmBrowser(MainFrame *frame, QWidget *parent = nullptr);
+    explicit frmBrowser(MainFrame *frame, QWidget *parent = nullptr, Privacy privacy = Privacy::Ordinary);
     ~frmBrowser() override;
 
     // Read from the start page file at load; empty when it gave nothing.
@@ -86,6 +89,11 @@ public:
     void findPrevious();
     FindBar *findBar() const { return m_findBar; }
 
+    bool isPrivate() const { return m_privacy == Privacy::Private; }
+    // The only writer of the caption: the page's name as given, "(Private)" after it in a
+    // private window.
+    void setCaption(const QString &caption);
+
     // The window's web browser; nullptr when the web engine could not be loaded.
     WebBrowser *browser() const { return brwWebBrowser; }
     // The address box's text, and its list of addresses (the latest page first).
@@ -121,7 +129,6 @@ private:
     void createControls();
     void connectBrowser();
     void alignBoxes();
-    void setCaption(const QString &caption);
 
     // The controls; each carries its name as objectName (tests find them by it).
     BrowserToolBar *tbToolBar = nullptr;
@@ -137,6 +144,7 @@ private:
     WebBrowser *brwWebBrowser = nullptr;
 
     MainFrame *m_frame;
+    Privacy m_privacy;
     // Shown above the status strip when a download has ended.
     DownloadNotice *m_downloadNotice = nullptr;
     // Just above the status strip while the user finds text in the page.

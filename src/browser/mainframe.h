@@ -24,6 +24,9 @@ public:
     // is sent to next (a page that asked for a new window, an address from another
     // program). nullptr when none could be made.
     virtual frmBrowser *newPageWindow() = 0;
+    // The same for a private window (opened by a private window's page): its page stays
+    // private. nullptr when none could be made, or when the frame has no private windows.
+    virtual frmBrowser *newPrivatePageWindow() { return nullptr; }
     // Closes a browser window of the frame as its close button does.
     virtual void closeBrowserWindow(frmBrowser *window) = 0;
     // The history the frame's windows keep their pages in; nullptr when none is kept.

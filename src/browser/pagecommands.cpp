@@ -37,7 +37,7 @@ void stop(frmBrowser *window)
     window->stopBusyTimer();
     if (WebBrowser *browser = browserOf(window)) {
         browser->Stop();
-        window->setWindowTitle(browser->LocationName());
+        window->setCaption(browser->LocationName());
     }
 }
 

@@ -124,6 +124,11 @@ public:
     // another one) or while a download of it runs; it follows later when it may.
     virtual void setRestLimit(Rest limit) { Q_UNUSED(limit); }
     virtual Rest rest() const { return Rest::Awake; }
+    // A private component browses on a profile of its own that keeps nothing on disk, and
+    // the program keeps nothing of it either (no history, session, zoom). Set once, by the
+    // factory that made it.
+    bool isPrivate() const { return m_private; }
+    void setPrivate(bool isPrivate) { m_private = isPrivate; }
     // How a download of the component ended.
     enum class DownloadOutcome { Saved, Failed, Cancelled };
     Q_ENUM(DownloadOutcome)
@@ -152,4 +157,7 @@ signals:
     void DownloadEnded(WebBrowser::DownloadOutcome outcome, const QString &path, const QString &message);
     // rest() has changed.
     void restChanged(WebBrowser::Rest rest);
+
+private:
+    bool m_private = false;
 };

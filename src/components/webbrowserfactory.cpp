@@ -14,12 +14,19 @@ namespace WebBrowserFactory {
 namespace {
 using CreateFunction = WebBrowser *(*)(QWidget *parent);
 using WarmUpFunction = bool (*)();
+using TextFunction = const char *(*)();
+using StepFunction = void (*)();
+using ClearFunction = void (*)(bool cookies, bool cache, bool visitedLinks);
 
 struct EngineModule
 {
     bool tried = false;
     CreateFunction create = nullptr;
+    CreateFunction createPrivate = nullptr;
     WarmUpFunction warmUp = nullptr;
+    TextFunction profileProblem = nullptr;
+    StepFunction shutDown = nullptr;
+    ClearFunction clear = nullptr;
 };
 
 EngineModule &engineModule()
@@ -85,17 +92,23 @@ EngineModule &loadedModule()
             errors << library.errorString();
             continue;
         }
-        auto create = reinterpret_cast<CreateFunction>(library.resolve("pellisto_webengine_create"));
-        auto warmUp = reinterpret_cast<WarmUpFunction>(library.resolve("pellisto_webengine_warm_up"));
-        if (!create || !warmUp) {
+        EngineModule found;
+        found.tried = true;
+        found.create = reinterpret_cast<CreateFunction>(library.resolve("pellisto_webengine_create"));
+        found.createPrivate = reinterpret_cast<CreateFunction>(library.resolve("pellisto_webengine_create_private"));
+        found.warmUp = reinterpret_cast<WarmUpFunction>(library.resolve("pellisto_webengine_warm_up"));
+        found.profileProblem = reinterpret_cast<TextFunction>(library.resolve("pellisto_webengine_profile_problem"));
+        found.shutDown = reinterpret_cast<StepFunction>(library.resolve("pellisto_webengine_shut_down"));
+        found.clear = reinterpret_cast<ClearFunction>(library.resolve("pellisto_webengine_clear"));
+        if (!found.create || !found.createPrivate || !found.warmUp || !found.profileProblem || !found.shutDown
+            || !found.clear) {
             errors << library.fileName() + QStringLiteral(" is not the web engine module");
             library.unload();
             continue;
         }
         // The module stays loaded for the rest of the program (the QLibrary object going
         // away does not unload it).
-        module.create = create;
-        module.warmUp = warmUp;
+        module = found;
         return module;
     }
     qWarning("The web engine module could not be loaded:\n%s", qPrintable(errors.join(u'\n')));
@@ -103,21 +116,52 @@ EngineModule &loadedModule()
 }
 } // namespace
 
-WebBrowser *create(QWidget *parent)
+WebBrowser *create(QWidget *parent, Profile profile)
 {
-    if (testCreator())
-        return testCreator()(parent);
+    const bool isPrivate = profile == Profile::Private;
+    if (testCreator()) {
+        WebBrowser *browser = testCreator()(parent);
+        if (browser)
+            browser->setPrivate(isPrivate);
+        return browser;
+    }
     const EngineModule &module = loadedModule();
     if (!module.create)
         return nullptr;
-    WebBrowser *browser = module.create(parent);
+    WebBrowser *browser = isPrivate ? module.createPrivate(parent) : module.create(parent);
     // A module built against another WebBrowser would connect to signals nobody emits.
     if (browser && !browser->metaObject()->inherits(&WebBrowser::staticMetaObject)) {
         qWarning("The web engine module does not match this program.");
         delete browser;
         return nullptr;
     }
+    if (browser)
+        browser->setPrivate(isPrivate);
     return browser;
+}
+
+QString profileProblem()
+{
+    const EngineModule &module = engineModule();
+    return module.profileProblem ? QString::fromUtf8(module.profileProblem()) : QString();
+}
+
+bool clearEngineData(bool cookies, bool cache, bool visitedLinks)
+{
+    if (testCreator())
+        return false;
+    const EngineModule &module = loadedModule();
+    if (!module.clear)
+        return false;
+    module.clear(cookies, cache, visitedLinks);
+    return true;
+}
+
+void shutDown()
+{
+    const EngineModule &module = engineModule();
+    if (module.shutDown)
+        module.shutDown();
 }
 
 void setCreator(Creator creator)

@@ -1,5 +1,6 @@
 #include "browsinghistory.h"
 
+#include "programfolders.h"
 #include "programsettings.h"
 
 #include <QDir>
@@ -29,11 +30,7 @@ BrowsingHistory::~BrowsingHistory()
 
 QString BrowsingHistory::defaultFilePath()
 {
-    QString data = qEnvironmentVariable("XDG_DATA_HOME");
-    // XDG folders must be absolute: a relative XDG_DATA_HOME is ignored.
-    if (data.isEmpty() || QDir::isRelativePath(data))
-        data = QDir::homePath() + QStringLiteral("/.local/share");
-    return data + QStringLiteral("/pellisto/history.sqlite");
+    return ProgramFolders::data() + QStringLiteral("/history.sqlite");
 }
 
 int BrowsingHistory::retentionDays(const ProgramSettings &settings)

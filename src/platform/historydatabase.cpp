@@ -1,5 +1,6 @@
 #include "historydatabase.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QHash>
 #include <QSqlDatabase>
@@ -9,6 +10,9 @@
 #include <QVariant>
 
 #include <algorithm>
+
+#include <fcntl.h>
+#include <unistd.h>
 
 namespace {
 // SQLite's primary result codes (the low byte of an extended one).
@@ -103,6 +107,13 @@ HistoryDatabase::Fault HistoryDatabase::open(const QString &filePath, bool forWr
     m_lastError.clear();
     if (!forWriting && !QFileInfo::exists(filePath))
         return Fault::Other;
+    // SQLite makes a new file with the umask's mode, and its journal files with the mode
+    // of the database: made here first, all of them are the user's alone.
+    if (forWriting) {
+        const int made = ::open(QFile::encodeName(filePath).constData(), O_WRONLY | O_CREAT | O_CLOEXEC, 0600);
+        if (made >= 0)
+            ::close(made);
+    }
     Fault fault = Fault::None;
     {
         QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), m_connection);

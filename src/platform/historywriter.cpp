@@ -1,5 +1,7 @@
 #include "historywriter.h"
 
+#include "programfolders.h"
+
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -112,7 +114,7 @@ void HistoryWriter::tell(HistoryDatabase::Fault fault, const QString &text)
 bool HistoryWriter::openFile(HistoryDatabase &db)
 {
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder)) {
+    if (!ProgramFolders::makePrivate(folder)) {
         m_state = State::Off;
         tell(HistoryDatabase::Fault::Unwritable,
              QStringLiteral("History is off: the folder %1 cannot be made.").arg(folder));

@@ -1,6 +1,7 @@
 #include "programsettings.h"
 
 #include "atomicfile.h"
+#include "programfolders.h"
 #include "wholefile.h"
 
 #include <QDir>
@@ -53,10 +54,7 @@ QJsonObject ProgramSettings::readValues(const QString &filePath)
 
 QString ProgramSettings::defaultFilePath()
 {
-    QString config = qEnvironmentVariable("XDG_CONFIG_HOME");
-    if (config.isEmpty() || QDir::isRelativePath(config))
-        config = QDir::homePath() + QStringLiteral("/.config");
-    return config + QStringLiteral("/pellisto/settings.json");
+    return ProgramFolders::config() + QStringLiteral("/settings.json");
 }
 
 bool ProgramSettings::boolValue(const QString &key, bool fallback) const
@@ -79,10 +77,10 @@ QString ProgramSettings::setValue(const QString &key, const QVariant &value)
         m_values.insert(it.key(), it.value());
     m_values.insert(key, QJsonValue::fromVariant(value));
     const QString folder = QFileInfo(m_filePath).absolutePath();
-    if (!QDir().mkpath(folder))
+    if (!ProgramFolders::makePrivate(folder))
         return QStringLiteral("The folder %1 could not be made").arg(folder);
     QJsonObject root;
     root.insert(VersionKey, Version);
     root.insert(ValuesKey, m_values);
-    return AtomicFile::write(m_filePath, QJsonDocument(root).toJson());
+    return AtomicFile::write(m_filePath, QJsonDocument(root).toJson(), AtomicFile::Readers::OwnerOnly);
 }

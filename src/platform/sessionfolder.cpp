@@ -1,6 +1,7 @@
 #include "sessionfolder.h"
 
 #include "atomicfile.h"
+#include "programfolders.h"
 #include "wholefile.h"
 
 #include <QDir>
@@ -38,11 +39,7 @@ SessionFolder::SessionFolder(const QString &path) : m_path(path) {}
 
 QString SessionFolder::defaultPath()
 {
-    QString state = qEnvironmentVariable("XDG_STATE_HOME");
-    // XDG folders must be absolute: a relative XDG_STATE_HOME is ignored, as desktop programs do.
-    if (state.isEmpty() || QDir::isRelativePath(state))
-        state = QDir::homePath() + QStringLiteral("/.local/state");
-    return state + QStringLiteral("/pellisto");
+    return ProgramFolders::state();
 }
 
 QString SessionFolder::currentFile() const { return m_path + QStringLiteral("/session.dat"); }
@@ -65,13 +62,13 @@ SessionFolder::Reading SessionFolder::read() const
 
 QString SessionFolder::write(const QByteArray &content)
 {
-    if (!QDir().mkpath(m_path))
+    if (!ProgramFolders::makePrivate(m_path))
         return QStringLiteral("The folder %1 could not be made").arg(m_path);
     if (m_rotated)
-        return AtomicFile::write(currentFile(), content);
+        return AtomicFile::write(currentFile(), content, AtomicFile::Readers::OwnerOnly);
     // The new session goes to disk first: a full disk leaves every copy as it was.
     const QString next = m_path + QStringLiteral("/session-next.dat");
-    const QString failure = AtomicFile::write(next, content);
+    const QString failure = AtomicFile::write(next, content, AtomicFile::Readers::OwnerOnly);
     if (!failure.isEmpty())
         return failure;
     // rename() replaces its target in one step, and the current file is linked, not moved,

@@ -1,4 +1,5 @@
 #include "addressbox.h"
+#include "app/clearbrowsingdata.h"
 #include "app/closedwindows.h"
 #include "app/frmmain.h"
 #include "app/mdiworkspace.h"
@@ -19,6 +20,7 @@
 #include <QPointer>
 #include <QtTest>
 
+#include <algorithm>
 #include <memory>
 
 namespace {
@@ -55,6 +57,8 @@ private slots:
     void cleanup();
     void closedWindowComesBack();
     void keepsTheLastTen();
+    void privateWindowLeavesNoTrace();
+    void clearingForgetsClosedAndEarlierWindows();
 
 private:
     frmMain *start();
@@ -214,6 +218,79 @@ void TestClosedWindows::keepsTheLastTen()
     QCOMPARE(browsers().size(), 1);
     QCOMPARE(addressBox(browsers().first())->currentText(), shown(10));
     QCOMPARE(closedWindows->windows().first().addressText, shown(9));
+}
+
+// File > New Private Window (Ctrl+Shift+N): a window that says it is private, and that
+// neither the session nor the closed windows keep.
+void TestClosedWindows::privateWindowLeavesNoTrace()
+{
+    frmMain *frame = start();
+    QVERIFY(frame);
+    auto *closedWindows = frame->findChild<ClosedWindows *>();
+    QVERIFY(closedWindows);
+    auto *item = frame->findChild<QAction *>(QStringLiteral("mnuFileNewPrivateWindow"));
+    QVERIFY(item);
+    QCOMPARE(item->text(), QStringLiteral("New &Private Window"));
+    // After the File menu's own items.
+    auto *file = frame->findChild<QMenu *>(QStringLiteral("mnufile"));
+    QVERIFY(file);
+    QCOMPARE(file->actions().last(), item);
+    QVERIFY(navigated(browsers().value(0), {"first"}));
+    const QList<frmBrowser *> before = browsers();
+
+    QTest::keyClick(frame, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
+    QCOMPARE(browsers().size(), before.size() + 1);
+    frmBrowser *window = browsers().last();
+    QVERIFY(window->isPrivate());
+    QVERIFY(window->browser()->isPrivate());
+    window->navigationRequest(m_server.url(QStringLiteral("/other")).toString(), frmBrowser::WriteAddressBox);
+    QTRY_VERIFY_WITH_TIMEOUT(loaded(window, QStringLiteral("other (Private)")), LoadTimeout);
+    // The Window menu and a screen reader name it so.
+    auto *menu = frame->findChild<QMenu *>(QStringLiteral("mnuWindow"));
+    emit menu->aboutToShow();
+    const QList<QAction *> entries = menu->actions();
+    QVERIFY(std::any_of(entries.begin(), entries.end(),
+                        [](QAction *entry) { return entry->text().endsWith(QStringLiteral("other (Private)")); }));
+    QCOMPARE(window->parentWidget()->windowTitle(), QStringLiteral("other (Private)"));
+
+    // The session holds the other windows only.
+    const SessionFile::Session session = m_session->keeper().capture();
+    QCOMPARE(session.windows.size(), before.size());
+    for (const SessionFile::Window &kept : session.windows)
+        QVERIFY(!kept.address.contains(QStringLiteral("/other")));
+
+    QVERIFY(closeWindow(window));
+    QVERIFY(!closedWindows->action()->isEnabled());
+    QVERIFY(closedWindows->windows().isEmpty());
+}
+
+// Clear Browsing Data's "closed windows": the closed windows and the session copies of the
+// runs before go; the windows open now stay kept.
+void TestClosedWindows::clearingForgetsClosedAndEarlierWindows()
+{
+    frmMain *frame = start();
+    QVERIFY(frame);
+    auto *closedWindows = frame->findChild<ClosedWindows *>();
+    QVERIFY(closedWindows);
+    frmBrowser *window = browsers().value(0);
+    QVERIFY(window);
+    QVERIFY(navigated(window, {"first"}));
+    QVERIFY(navigated(frame->newBrowserWindow(), {"second"}));
+    QVERIFY(closeWindow(window));
+    QVERIFY(closedWindows->action()->isEnabled());
+    const QString folder = m_drives->stateHome() + QStringLiteral("/pellisto");
+    for (const char *copy : {"/session-1.dat", "/session-2.dat"})
+        QVERIFY(m_drives->writeFile(folder + QLatin1String(copy), "an earlier run"));
+
+    const ClearBrowsingData::Outcome outcome = ClearBrowsingData::clear(
+            ClearBrowsingData::Range::LastHour, ClearBrowsingData::Windows, nullptr, closedWindows, folder);
+    QCOMPARE(outcome.problem, QString());
+    QCOMPARE(outcome.summary, QStringLiteral("Cleared: closed windows."));
+    QVERIFY(closedWindows->windows().isEmpty());
+    QVERIFY(!closedWindows->action()->isEnabled());
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/session-1.dat")));
+    QVERIFY(!QFileInfo::exists(folder + QStringLiteral("/session-2.dat")));
+    QCOMPARE(m_session->keeper().capture().windows.size(), 1);
 }
 
 QTEST_MAIN(TestClosedWindows)

@@ -20,6 +20,8 @@
 #include <QTemporaryDir>
 
 #include <algorithm>
+#include <csignal>
+#include <sys/stat.h>
 #include <sys/types.h>
 #include <unistd.h>
 
@@ -149,6 +151,8 @@ private slots:
     void laterStartWithoutAddressesOpensANewWindow();
     void engineSwitchesOnTheCommandLineAreRefused();
     void fallbackRuntimeFolderOpenToOthersIsNotUsed();
+    void signInIsKeptAndItsSecretsAreNot_data();
+    void signInIsKeptAndItsSecretsAreNot();
 
 private:
     // The program's environment: headless, on the test's drives, finding only the programs
@@ -703,6 +707,158 @@ void TestProgram::fallbackRuntimeFolderOpenToOthersIsNotUsed()
     QVERIFY(lines.first().contains(folder));
     QCOMPARE(QDir(folder).entryList(QDir::AllEntries | QDir::System | QDir::Hidden | QDir::NoDotAndDotDot),
              QStringList());
+}
+
+namespace {
+// A sign-in page: it stores an item in local storage and in IndexedDB, then fills in the
+// form and sends it by POST, as a person signing in does.
+const QByteArray SignInPage =
+        "<!DOCTYPE html><html><head><title>Sign in</title></head><body>"
+        "<form id='f' method='post' action='/inbox'>"
+        "<input name='user' id='user'><input type='password' name='pass' id='pass'></form><script>"
+        "localStorage.setItem('kept', 'ls-value-41');"
+        "const open = indexedDB.open('pellisto-test', 1);"
+        "open.onupgradeneeded = () => open.result.createObjectStore('s');"
+        "open.onsuccess = () => {"
+        "  const tx = open.result.transaction('s', 'readwrite');"
+        "  tx.objectStore('s').put('idb-value-41', 'kept');"
+        "  tx.oncomplete = () => {"
+        "    document.getElementById('user').value = 'alice';"
+        "    document.getElementById('pass').value = 'pw-s3cret-41';"
+        "    document.getElementById('f').submit();"
+        "  };"
+        "};"
+        "</script></body></html>";
+// What a later run's page sees of the cookie, local storage and IndexedDB.
+const QByteArray CheckPage =
+        "<!DOCTYPE html><html><head><title>Check</title></head><body><script>"
+        "const open = indexedDB.open('pellisto-test', 1);"
+        "open.onupgradeneeded = () => open.result.createObjectStore('s');"
+        "open.onsuccess = () => {"
+        "  const get = open.result.transaction('s').objectStore('s').get('kept');"
+        "  get.onsuccess = () => fetch('/seen?cookie=' + encodeURIComponent(document.cookie)"
+        "    + '&ls=' + localStorage.getItem('kept') + '&idb=' + get.result);"
+        "};"
+        "</script></body></html>";
+
+// Every file below folder that holds text, in UTF-8 or in either UTF-16 (as QDataStream
+// and the engine write strings).
+QStringList filesHolding(const QString &folder, const QByteArray &text)
+{
+    const QString string = QString::fromUtf8(text);
+    QByteArray utf16be;
+    QByteArray utf16le;
+    for (QChar c : string) {
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    }
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly))
+            continue;
+        const QByteArray bytes = file.readAll();
+        if (bytes.contains(text) || bytes.contains(utf16be) || bytes.contains(utf16le))
+            found << path;
+    }
+    return found;
+}
+
+int modeOf(const QString &path)
+{
+    struct stat info{};
+    return ::lstat(QFile::encodeName(path).constData(), &info) == 0 ? int(info.st_mode & 07777) : -1;
+}
+} // namespace
+
+// A person signs in (a form sent by POST, a one-day cookie, local storage and IndexedDB),
+// the program ends, and the next run is still signed in: after SIGTERM (the desktop
+// session ends; File > Exit takes the same way out), and after SIGKILL once the engine had
+// written. What was typed into the form is in none of the program's files, and its files
+// are the user's alone.
+void TestProgram::signInIsKeptAndItsSecretsAreNot_data()
+{
+    QTest::addColumn<bool>("killed");
+    QTest::newRow("SIGTERM") << false;
+    QTest::newRow("SIGKILL after the engine wrote") << true;
+}
+
+void TestProgram::signInIsKeptAndItsSecretsAreNot()
+{
+    QFETCH(bool, killed);
+    TestDrives drives;
+    LoopbackHttpServer server;
+    QVERIFY(server.listen());
+    server.setPage(QStringLiteral("/signin.html"), SignInPage);
+    LoopbackHttpServer::Response inbox;
+    inbox.headers.append(qMakePair(QByteArray("Set-Cookie"), QByteArray("who=alice-cookie-41; Max-Age=86400; Path=/")));
+    inbox.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    inbox.body = reportingPage("Inbox", "/inbox-loaded");
+    server.setResponse(QStringLiteral("/inbox"), inbox);
+    server.setPage(QStringLiteral("/inbox-loaded"), "ok");
+    server.setPage(QStringLiteral("/check.html"), CheckPage);
+    const QString startPageFile = QStringLiteral("C:\\Program Files\\Zarneth\\Pellisto\\default.rtf");
+    auto startAt = [&](const QString &path) {
+        return drives.writeFile(startPageFile, "{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 "
+                                                       + server.url(path).toString().toLatin1() + "\\par\r\n}");
+    };
+    QVERIFY(startAt(QStringLiteral("/signin.html")));
+
+    QProcess first;
+    start(first, drives);
+    QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/inbox-loaded")), 60000);
+    QElapsedTimer sinceStored;
+    sinceStored.start();
+    // The window's page is in the session file (written as the user goes).
+    const QString state = drives.stateHome() + QStringLiteral("/pellisto");
+    auto sessionShowsInbox = [&state] {
+        const SessionFolder::Reading reading = SessionFolder(state).read();
+        return reading.session && !reading.session->windows.isEmpty()
+               && reading.session->windows.first().address.endsWith(QStringLiteral("/inbox"));
+    };
+    QTRY_VERIFY_WITH_TIMEOUT(sessionShowsInbox(), 20000);
+    const QString engine = drives.dataHome() + QStringLiteral("/pellisto/engine");
+    if (killed) {
+        // The engine writes cookies and site storage at its own pace; the kill comes once
+        // all three are on disk, and how long that took is the most a kill can lose.
+        QTRY_VERIFY_WITH_TIMEOUT(!filesHolding(engine, "alice-cookie-41").isEmpty()
+                                         && !filesHolding(engine, "ls-value-41").isEmpty()
+                                         && !filesHolding(engine, "idb-value-41").isEmpty(),
+                                 120000);
+        qInfo("the engine had written the cookie and site storage %lld ms after the page stored them",
+              sinceStored.elapsed());
+        first.kill();
+        QVERIFY(first.waitForFinished());
+    } else {
+        ::kill(pid_t(first.processId()), SIGTERM);
+        QVERIFY(first.waitForFinished(60000));
+        QCOMPARE(first.exitStatus(), QProcess::NormalExit);
+        QCOMPARE(first.exitCode(), 0);
+    }
+
+    QCOMPARE(filesHolding(drives.folder(), "pw-s3cret-41"), QStringList());
+    const QString data = drives.dataHome() + QStringLiteral("/pellisto");
+    for (const QString &folder : {state, data, engine})
+        QCOMPARE(modeOf(folder), 0700);
+    for (const QString &file : {state + QStringLiteral("/session.dat"), data + QStringLiteral("/history.sqlite")})
+        QCOMPARE(modeOf(file), 0600);
+
+    // The next run shows the check page, not the windows of the last one.
+    QVERIFY(QDir(state).removeRecursively());
+    QVERIFY(startAt(QStringLiteral("/check.html")));
+    QProcess second;
+    start(second, drives);
+    const auto end = qScopeGuard([&] {
+        second.kill();
+        second.waitForFinished();
+    });
+    QString seen;
+    QTRY_VERIFY_WITH_TIMEOUT(!(seen = server.requestedPaths().filter(QStringLiteral("/seen?")).value(0)).isEmpty(),
+                             60000);
+    QCOMPARE(QUrl::fromPercentEncoding(seen.toUtf8()),
+             QStringLiteral("/seen?cookie=who=alice-cookie-41&ls=ls-value-41&idb=idb-value-41"));
 }
 
 QTEST_MAIN(TestProgram)

@@ -26,8 +26,9 @@ TestDrives::TestDrives()
     QDir(m_dir.path()).mkpath(QStringLiteral("xdg"));
     qputenv("PELLISTO_DRIVES", root().toLocal8Bit());
     qputenv("XDG_DATA_HOME", (m_dir.path() + QStringLiteral("/xdg")).toLocal8Bit());
-    // The program's session and settings stay apart from the user's as well.
-    for (const char *name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME"}) {
+    // The program's session, settings and the engine's page cache stay apart from the
+    // user's as well.
+    for (const char *name : {"XDG_STATE_HOME", "XDG_CONFIG_HOME", "XDG_CACHE_HOME"}) {
         m_oldFolders.append({name, qEnvironmentVariableIsSet(name), qgetenv(name)});
         const QString folder = m_dir.path() + QStringLiteral("/") + QString::fromLatin1(name).toLower();
         QDir().mkpath(folder);
@@ -56,6 +57,12 @@ TestDrives::~TestDrives()
 QString TestDrives::stateHome() const { return m_dir.path() + QStringLiteral("/xdg_state_home"); }
 
 QString TestDrives::configHome() const { return m_dir.path() + QStringLiteral("/xdg_config_home"); }
+
+QString TestDrives::cacheHome() const { return m_dir.path() + QStringLiteral("/xdg_cache_home"); }
+
+QString TestDrives::dataHome() const { return m_dir.path() + QStringLiteral("/xdg"); }
+
+QString TestDrives::folder() const { return m_dir.path(); }
 
 QString TestDrives::root() const { return m_dir.path() + QStringLiteral("/drives"); }
 

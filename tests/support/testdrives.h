@@ -4,9 +4,9 @@
 #include <QString>
 #include <QTemporaryDir>
 
-// A private drives folder for one test: PELLISTO_DRIVES, XDG_DATA_HOME, XDG_STATE_HOME
-// and XDG_CONFIG_HOME point into a temporary folder while the object lives, so no test
-// touches the user's files.
+// A private drives folder for one test: PELLISTO_DRIVES, XDG_DATA_HOME, XDG_STATE_HOME,
+// XDG_CONFIG_HOME and XDG_CACHE_HOME point into a temporary folder while the object lives,
+// so no test touches the user's files.
 class TestDrives
 {
 public:
@@ -17,6 +17,10 @@ public:
     QString root() const;                     // the drives root
     QString stateHome() const;                // XDG_STATE_HOME (the session)
     QString configHome() const;               // XDG_CONFIG_HOME (the settings)
+    QString dataHome() const;                 // XDG_DATA_HOME (history, the engine's storage)
+    QString cacheHome() const;                // XDG_CACHE_HOME (the engine's page cache)
+    // The temporary folder that holds all of the above.
+    QString folder() const;
     // Host path of a Windows path such as "C:\Program Files\..." below root().
     QString hostPath(const QString &windowsPath) const;
     // Writes a file (creating its folders) at a Windows or host path; false on failure.

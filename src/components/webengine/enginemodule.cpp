@@ -43,6 +43,27 @@ Q_DECL_EXPORT WebBrowser *pellisto_webengine_create(QWidget *parent)
     return new EngineWebBrowser(parent);
 }
 
+Q_DECL_EXPORT WebBrowser *pellisto_webengine_create_private(QWidget *parent)
+{
+    showDictionaries();
+    EngineRendering::choose();
+    return new EngineWebBrowser(parent, EngineWebBrowser::Profile::Private);
+}
+
+Q_DECL_EXPORT const char *pellisto_webengine_profile_problem()
+{
+    static QByteArray text;
+    text = EngineSession::profileProblem().toUtf8();
+    return text.constData();
+}
+
+Q_DECL_EXPORT void pellisto_webengine_shut_down() { EngineSession::shutDown(); }
+
+Q_DECL_EXPORT void pellisto_webengine_clear(bool cookies, bool cache, bool visitedLinks)
+{
+    EngineSession::clear(cookies, cache, visitedLinks);
+}
+
 Q_DECL_EXPORT bool pellisto_webengine_warm_up()
 {
     showDictionaries();

@@ -4,6 +4,8 @@
 #include "enginedialogs.h"
 #include "enginedownload.h"
 #include "enginepage.h"
+#include "platform/enginestorage.h"
+#include "platform/programfolders.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -11,11 +13,15 @@
 #include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
+#include <QTemporaryFile>
+#include <QWebEngineCookieStore>
 #include <QWebEngineDownloadRequest>
 #include <QWebEnginePage>
 #include <QWebEngineProfile>
 #include <QWebEngineSettings>
 #include <QWebEngineView>
+
+#include <utility>
 
 namespace EngineSession {
 
@@ -83,26 +89,99 @@ QString spellingLanguage()
     return QStringLiteral("en-US");
 }
 
+namespace {
+// Limits the engine's page cache on disk.
+constexpr int HttpCacheBytes = 256 * 1024 * 1024;
+
+QWebEngineProfile *lasting = nullptr;
+QString lastingProblem;
+QPointer<QWebEngineProfile> privateOne;
+int privatePages = 0;
+
+// What every profile of the program does alike.
+void setUp(QWebEngineProfile *profile)
+{
+    QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &saveDownload);
+    QWebEngineSettings *settings = profile->settings();
+    // Pop-ups only from a click or a key: the engine still lets a user gesture open one.
+    settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
+    // PDF documents show in the engine's own viewer, which is a plugin, not a download.
+    settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
+    settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
+    settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
+    // Misspellings in text fields are marked, in the user's language when its
+    // dictionary is there, else in English.
+    profile->setSpellCheckLanguages({spellingLanguage()});
+    profile->setSpellCheckEnabled(true);
+}
+
+// A folder the engine keeps the user's data in: made private to the user, and written
+// into once, so that a folder the engine could not use is found before it starts.
+QString usableFolder(const QString &folder)
+{
+    if (!ProgramFolders::makePrivate(folder))
+        return QStringLiteral("the folder %1 cannot be made").arg(folder);
+    QTemporaryFile probe(folder + QStringLiteral("/probe-XXXXXX"));
+    if (!probe.open())
+        return QStringLiteral("the folder %1 cannot be written to").arg(folder);
+    return {};
+}
+} // namespace
+
 QWebEngineProfile *profile()
 {
-    QWebEngineProfile *profile = QWebEngineProfile::defaultProfile();
-    static bool connected = false;
-    if (!connected) {
-        connected = true;
-        QObject::connect(profile, &QWebEngineProfile::downloadRequested, profile, &saveDownload);
-        QWebEngineSettings *settings = profile->settings();
-        // Pop-ups only from a click or a key: the engine still lets a user gesture open one.
-        settings->setAttribute(QWebEngineSettings::JavascriptCanOpenWindows, false);
-        // PDF documents show in the engine's own viewer, which is a plugin, not a download.
-        settings->setAttribute(QWebEngineSettings::PluginsEnabled, true);
-        settings->setAttribute(QWebEngineSettings::PdfViewerEnabled, true);
-        settings->setAttribute(QWebEngineSettings::FullScreenSupportEnabled, true);
-        // Misspellings in text fields are marked, in the user's language when its
-        // dictionary is there, else in English.
-        profile->setSpellCheckLanguages({spellingLanguage()});
-        profile->setSpellCheckEnabled(true);
+    if (lasting)
+        return lasting;
+    // Site storage the user chose to clear goes before the engine opens it.
+    EngineStorage::clearSiteDataIfAsked();
+    const QString storage = EngineStorage::storageFolder();
+    const QString problem = usableFolder(storage);
+    const QString cache = EngineStorage::cacheFolder();
+    const QString cacheProblem = usableFolder(cache);
+    if (!problem.isEmpty()) {
+        // Without its folder the program still browses, on a profile kept in memory.
+        lasting = new QWebEngineProfile;
+        lastingProblem = QStringLiteral("Pages cannot keep you signed in or remember their settings "
+                                        "after Pellisto closes: %1.")
+                                 .arg(problem);
+    } else {
+        lasting = new QWebEngineProfile(QStringLiteral("pellisto"));
+        lasting->setPersistentStoragePath(storage);
+        lasting->setPersistentCookiesPolicy(QWebEngineProfile::AllowPersistentCookies);
+        if (cacheProblem.isEmpty()) {
+            lasting->setCachePath(cache);
+            lasting->setHttpCacheType(QWebEngineProfile::DiskHttpCache);
+            lasting->setHttpCacheMaximumSize(HttpCacheBytes);
+        } else {
+            lasting->setHttpCacheType(QWebEngineProfile::MemoryHttpCache);
+        }
     }
-    return profile;
+    setUp(lasting);
+    return lasting;
+}
+
+QString profileProblem() { return lastingProblem; }
+
+QWebEngineProfile *privateProfile()
+{
+    if (!privateOne) {
+        // No name: the engine keeps all of it in memory.
+        privateOne = new QWebEngineProfile;
+        setUp(privateOne);
+    }
+    return privateOne;
+}
+
+void privatePageMade(QWebEnginePage *page)
+{
+    ++privatePages;
+    QObject::connect(page, &QObject::destroyed, [] {
+        // The last private page is gone: so is everything the private windows had.
+        // A private window opened from now on gets a new profile: this one goes once the
+        // page has gone.
+        if (--privatePages == 0 && privateOne)
+            std::exchange(privateOne, nullptr)->deleteLater();
+    });
 }
 
 namespace {
@@ -131,6 +210,26 @@ void pageLoaded()
     warm = true;
     if (idlePage)
         idlePage->deleteLater();
+}
+
+void clear(bool cookies, bool cache, bool visitedLinks)
+{
+    QWebEngineProfile *kept = profile();
+    if (cookies)
+        kept->cookieStore()->deleteAllCookies();
+    if (cache)
+        kept->clearHttpCache();
+    if (visitedLinks)
+        kept->clearAllVisitedLinks();
+}
+
+void shutDown()
+{
+    // The profile writes what it has not written yet (cookies, site storage) as it goes,
+    // which it can only do while the engine still runs: before the application ends.
+    deleteIdlePage();
+    delete privateOne.data();
+    delete std::exchange(lasting, nullptr);
 }
 
 } // namespace EngineSession

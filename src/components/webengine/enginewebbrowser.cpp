@@ -10,6 +10,7 @@
 #include "engineprinter.h"
 #include "enginesession.h"
 #include "enginezoom.h"
+#include "historystream.h"
 #include "pagezoom.h"
 #include "platform/heaptrim.h"
 #include "platform/searchtemplate.h"
@@ -35,10 +36,13 @@ namespace {
 constexpr int MomentMs = 2000;
 } // namespace
 
-EngineWebBrowser::EngineWebBrowser(QWidget *parent)
+EngineWebBrowser::EngineWebBrowser(QWidget *parent, Profile profile)
     : WebBrowser(parent), m_view(new QWebEngineView(this))
 {
-    m_page = new EnginePage(EngineSession::profile(), m_view);
+    const bool isPrivate = profile == Profile::Private;
+    m_page = new EnginePage(isPrivate ? EngineSession::privateProfile() : EngineSession::profile(), m_view);
+    if (isPrivate)
+        EngineSession::privatePageMade(m_page);
     m_view->setPage(m_page);
     m_printer = new EnginePrinter(m_view);
     m_fullScreen = std::make_unique<EngineFullScreen>(m_view);
@@ -60,6 +64,7 @@ EngineWebBrowser::EngineWebBrowser(QWidget *parent)
     });
 
     m_zoom = new EngineZoom(m_view);
+    m_zoom->setKeepsZoom(!isPrivate);
     m_pageText = new EnginePageText(m_view);
     m_momentaryStatus = new QTimer(this);
     m_momentaryStatus->setSingleShot(true);
@@ -302,10 +307,13 @@ double EngineWebBrowser::zoomFactor() const { return m_zoom->factor(); }
 
 QByteArray EngineWebBrowser::historyState() const
 {
+    if (isPrivate())
+        return {};
     QByteArray state;
     QDataStream out(&state, QIODevice::WriteOnly);
     out << *m_page->history();
-    return state;
+    // What is kept goes to disk: nothing typed into a page, no form sent, goes with it.
+    return HistoryStream::withoutFormData(state);
 }
 
 bool EngineWebBrowser::restoreHistory(const QByteArray &state)

@@ -35,7 +35,9 @@ class EngineWebBrowser : public WebBrowser
 {
     Q_OBJECT
 public:
-    explicit EngineWebBrowser(QWidget *parent = nullptr);
+    // The profile the component browses on (see EngineSession).
+    enum class Profile { Lasting, Private };
+    explicit EngineWebBrowser(QWidget *parent = nullptr, Profile profile = Profile::Lasting);
     ~EngineWebBrowser() override;
 
     bool Navigate(const QString &address) override;

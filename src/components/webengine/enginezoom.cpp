@@ -74,9 +74,12 @@ void EngineZoom::setFactor(double factor)
 {
     m_factor = factor;
     apply();
-    // A zoom that cannot be kept still holds in this view; nothing more is lost.
-    ProgramSettings settings;
-    SiteZoom::keep(settings, m_host, m_factor);
+    // A zoom that cannot be kept still holds in this view; nothing more is lost. A private
+    // window keeps nothing of the sites it shows.
+    if (m_keepsZoom) {
+        ProgramSettings settings;
+        SiteZoom::keep(settings, m_host, m_factor);
+    }
     // Told even when the factor stays (at either end), so the user learns where it stands.
     emit changed(m_factor);
 }

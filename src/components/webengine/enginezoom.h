@@ -18,6 +18,9 @@ class EngineZoom : public QObject
     Q_OBJECT
 public:
     explicit EngineZoom(QWebEngineView *view);
+    // Whether a zoom the user chooses is kept for the site (settings file); a private
+    // window keeps nothing.
+    void setKeepsZoom(bool keeps) { m_keepsZoom = keeps; }
 
     double factor() const { return m_factor; }
 
@@ -42,6 +45,7 @@ private:
     bool wheelTurned(int angleDelta);
 
     QWebEngineView *m_view;
+    bool m_keepsZoom = true;
     double m_factor;
     // The site of the page shown; empty for pages of none.
     QString m_host;
