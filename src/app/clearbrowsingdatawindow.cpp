@@ -2,6 +2,7 @@
 
 #include "closedwindows.h"
 
+#include "components/webbrowserfactory.h"
 #include "platform/sessionfolder.h"
 
 #include <QCheckBox>
@@ -9,6 +10,7 @@
 #include <QDialogButtonBox>
 #include <QFormLayout>
 #include <QLabel>
+#include <QListWidget>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -45,6 +47,15 @@ ClearBrowsingDataWindow::ClearBrowsingDataWindow(BrowsingHistory *history, QWidg
     note->setObjectName(QStringLiteral("clearNote"));
     note->setWordWrap(true);
 
+    auto *sitesLabel = new QLabel(QStringLiteral("&Sites that keep cookies:"), this);
+    m_sites = new QListWidget(this);
+    m_sites->setObjectName(QStringLiteral("cookieSites"));
+    sitesLabel->setBuddy(m_sites);
+    m_removeSite = new QPushButton(QStringLiteral("&Remove This Site's Cookies"), this);
+    m_removeSite->setObjectName(QStringLiteral("removeSiteCookies"));
+    connect(m_removeSite, &QPushButton::clicked, this, &ClearBrowsingDataWindow::removeSelectedSite);
+    connect(m_sites, &QListWidget::currentRowChanged, this, [this](int row) { m_removeSite->setEnabled(row >= 0); });
+
     auto *buttons = new QDialogButtonBox(this);
     QPushButton *clear = buttons->addButton(QStringLiteral("C&lear"), QDialogButtonBox::AcceptRole);
     clear->setObjectName(QStringLiteral("clearNow"));
@@ -61,7 +72,33 @@ ClearBrowsingDataWindow::ClearBrowsingDataWindow(BrowsingHistory *history, QWidg
                          static_cast<QWidget *>(m_cacheBox), static_cast<QWidget *>(m_windowsBox)})
         layout->addWidget(box);
     layout->addWidget(note);
+    layout->addWidget(sitesLabel);
+    layout->addWidget(m_sites);
+    layout->addWidget(m_removeSite);
     layout->addWidget(buttons);
+    refreshSites();
+}
+
+void ClearBrowsingDataWindow::refreshSites()
+{
+    m_sites->clear();
+    for (const auto &[site, count] : WebBrowserFactory::cookieSites()) {
+        auto *item = new QListWidgetItem(count == 1 ? QStringLiteral("%1 (1 cookie)").arg(site)
+                                                    : QStringLiteral("%1 (%2 cookies)").arg(site).arg(count),
+                                         m_sites);
+        item->setData(Qt::UserRole, site);
+    }
+    m_removeSite->setEnabled(m_sites->currentRow() >= 0);
+}
+
+void ClearBrowsingDataWindow::removeSelectedSite()
+{
+    QListWidgetItem *item = m_sites->currentItem();
+    if (!item)
+        return;
+    WebBrowserFactory::removeSiteCookies(item->data(Qt::UserRole).toString());
+    delete item;
+    m_removeSite->setEnabled(m_sites->currentRow() >= 0);
 }
 
 ClearBrowsingData::Outcome ClearBrowsingDataWindow::clearChosen()

@@ -7,9 +7,12 @@
 class BrowsingHistory;
 class QCheckBox;
 class QComboBox;
+class QListWidget;
+class QPushButton;
 
 // History > Clear Browsing Data: the time range and what to remove, with a plain word on
-// what the engine can only remove whole or at the next start.
+// what the engine can only remove whole or at the next start; and the sites that keep
+// cookies, each of which can be removed alone.
 class ClearBrowsingDataWindow : public QDialog
 {
     Q_OBJECT
@@ -19,6 +22,11 @@ public:
 
     // Removes what is chosen now, as the Clear button does.
     ClearBrowsingData::Outcome clearChosen();
+
+    // The list of sites that keep cookies, read again from the engine.
+    void refreshSites();
+    // Removes the cookies of the site selected in the list.
+    void removeSelectedSite();
 
 signals:
     void cleared(const ClearBrowsingData::Outcome &outcome);
@@ -31,4 +39,6 @@ private:
     QCheckBox *m_cookiesBox;
     QCheckBox *m_cacheBox;
     QCheckBox *m_windowsBox;
+    QListWidget *m_sites;
+    QPushButton *m_removeSite;
 };

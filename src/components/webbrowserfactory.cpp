@@ -17,6 +17,8 @@ using WarmUpFunction = bool (*)();
 using TextFunction = const char *(*)();
 using StepFunction = void (*)();
 using ClearFunction = void (*)(bool cookies, bool cache, bool visitedLinks);
+using CookieSitesFunction = void (*)(QList<QPair<QString, int>> *sites);
+using RemoveSiteFunction = void (*)(const QString *site);
 
 struct EngineModule
 {
@@ -27,6 +29,8 @@ struct EngineModule
     TextFunction profileProblem = nullptr;
     StepFunction shutDown = nullptr;
     ClearFunction clear = nullptr;
+    CookieSitesFunction cookieSites = nullptr;
+    RemoveSiteFunction removeSiteCookies = nullptr;
 };
 
 EngineModule &engineModule()
@@ -100,8 +104,11 @@ EngineModule &loadedModule()
         found.profileProblem = reinterpret_cast<TextFunction>(library.resolve("pellisto_webengine_profile_problem"));
         found.shutDown = reinterpret_cast<StepFunction>(library.resolve("pellisto_webengine_shut_down"));
         found.clear = reinterpret_cast<ClearFunction>(library.resolve("pellisto_webengine_clear"));
+        found.cookieSites = reinterpret_cast<CookieSitesFunction>(library.resolve("pellisto_webengine_cookie_sites"));
+        found.removeSiteCookies =
+                reinterpret_cast<RemoveSiteFunction>(library.resolve("pellisto_webengine_remove_site_cookies"));
         if (!found.create || !found.createPrivate || !found.warmUp || !found.profileProblem || !found.shutDown
-            || !found.clear) {
+            || !found.clear || !found.cookieSites || !found.removeSiteCookies) {
             errors << library.fileName() + QStringLiteral(" is not the web engine module");
             library.unload();
             continue;
@@ -155,6 +162,22 @@ bool clearEngineData(bool cookies, bool cache, bool visitedLinks)
         return false;
     module.clear(cookies, cache, visitedLinks);
     return true;
+}
+
+QList<QPair<QString, int>> cookieSites()
+{
+    QList<QPair<QString, int>> sites;
+    const EngineModule &module = engineModule();
+    if (module.cookieSites)
+        module.cookieSites(&sites);
+    return sites;
+}
+
+void removeSiteCookies(const QString &site)
+{
+    const EngineModule &module = engineModule();
+    if (module.removeSiteCookies)
+        module.removeSiteCookies(&site);
 }
 
 void shutDown()

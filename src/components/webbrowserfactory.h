@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
 
 #include <functional>
@@ -34,6 +36,13 @@ QString profileProblem();
 // Removes from the lasting profile all cookies, the page cache, the marks of visited
 // links, as asked. False when the engine cannot be loaded (or a test creator stands in).
 bool clearEngineData(bool cookies, bool cache, bool visitedLinks);
+
+// The sites that keep cookies in the lasting profile, each with its number of cookies, in
+// order of their names; none when the engine was not loaded. The engine reports the cookies
+// it has on disk shortly after it starts, and each change as it comes.
+QList<QPair<QString, int>> cookieSites();
+// Removes every cookie of that site (as cookieSites names it) from the lasting profile.
+void removeSiteCookies(const QString &site);
 
 // Ends the engine's profiles so that they write what they hold; called once at the end of
 // the program, after every window is gone. Nothing when the engine was never loaded.

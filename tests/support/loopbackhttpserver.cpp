@@ -202,12 +202,18 @@ void LoopbackHttpServer::answer(QTcpSocket *socket, const QString &path, const Q
     }
     QByteArray head = "HTTP/1.1 " + QByteArray::number(response.status) + ' '
             + reasonPhrase(response.status) + "\r\n";
-    for (const auto &header : std::as_const(response.headers))
+    bool cacheControl = false;
+    for (const auto &header : std::as_const(response.headers)) {
         head += header.first + ": " + header.second + "\r\n";
+        cacheControl = cacheControl || header.first.compare("Cache-Control", Qt::CaseInsensitive) == 0;
+    }
     head += "Content-Length: "
             + QByteArray::number(response.announcedBytes >= 0 ? response.announcedBytes : response.body.size())
             + "\r\n";
-    head += "Cache-Control: no-store\r\nConnection: close\r\n\r\n";
+    // Nothing is kept by the client unless the test's response says how.
+    if (!cacheControl)
+        head += "Cache-Control: no-store\r\n";
+    head += "Connection: close\r\n\r\n";
     socket->write(head);
     sendBody(socket, response, 0);
 }

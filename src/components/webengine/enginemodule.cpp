@@ -59,6 +59,16 @@ Q_DECL_EXPORT const char *pellisto_webengine_profile_problem()
 
 Q_DECL_EXPORT void pellisto_webengine_shut_down() { EngineSession::shutDown(); }
 
+Q_DECL_EXPORT void pellisto_webengine_cookie_sites(QList<QPair<QString, int>> *sites)
+{
+    *sites = EngineSession::cookieSites();
+}
+
+Q_DECL_EXPORT void pellisto_webengine_remove_site_cookies(const QString *site)
+{
+    EngineSession::removeSiteCookies(*site);
+}
+
 Q_DECL_EXPORT void pellisto_webengine_clear(bool cookies, bool cache, bool visitedLinks)
 {
     EngineSession::clear(cookies, cache, visitedLinks);

@@ -10,6 +10,8 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QHash>
+#include <QMap>
+#include <QNetworkCookie>
 #include <QLocale>
 #include <QPointer>
 #include <QStandardPaths>
@@ -94,6 +96,9 @@ namespace {
 constexpr int HttpCacheBytes = 256 * 1024 * 1024;
 
 QWebEngineProfile *lasting = nullptr;
+// Every cookie of the lasting profile, as its store reports them (all of them once, at
+// start, then each change).
+QList<QNetworkCookie> lastingCookies;
 QString lastingProblem;
 QPointer<QWebEngineProfile> privateOne;
 int privatePages = 0;
@@ -157,7 +162,46 @@ QWebEngineProfile *profile()
         }
     }
     setUp(lasting);
+    QWebEngineCookieStore *cookies = lasting->cookieStore();
+    QObject::connect(cookies, &QWebEngineCookieStore::cookieAdded, lasting, [](const QNetworkCookie &cookie) {
+        lastingCookies.removeAll(cookie);
+        lastingCookies.append(cookie);
+    });
+    QObject::connect(cookies, &QWebEngineCookieStore::cookieRemoved, lasting,
+                     [](const QNetworkCookie &cookie) { lastingCookies.removeAll(cookie); });
+    cookies->loadAllCookies();
     return lasting;
+}
+
+QString cookieSite(const QNetworkCookie &cookie)
+{
+    QString domain = cookie.domain();
+    return domain.startsWith(QLatin1Char('.')) ? domain.mid(1) : domain;
+}
+
+QList<QPair<QString, int>> cookieSites()
+{
+    QMap<QString, int> counts;
+    for (const QNetworkCookie &cookie : std::as_const(lastingCookies))
+        ++counts[cookieSite(cookie)];
+    QList<QPair<QString, int>> sites;
+    for (auto it = counts.cbegin(); it != counts.cend(); ++it)
+        sites.append({it.key(), it.value()});
+    return sites;
+}
+
+void removeSiteCookies(const QString &site)
+{
+    if (!lasting)
+        return;
+    const QList<QNetworkCookie> all = lastingCookies;
+    for (const QNetworkCookie &cookie : all) {
+        if (cookieSite(cookie) == site) {
+            lasting->cookieStore()->deleteCookie(cookie);
+            // Gone from the list now; the store confirms it later.
+            lastingCookies.removeAll(cookie);
+        }
+    }
 }
 
 QString profileProblem() { return lastingProblem; }

@@ -1,6 +1,10 @@
 #pragma once
 
+#include <QList>
+#include <QPair>
 #include <QString>
+
+class QNetworkCookie;
 
 class QWebEngineProfile;
 
@@ -26,6 +30,12 @@ QString profileProblem();
 // goes with the last page made on it (privatePageMade), and the next call makes a new one.
 QWebEngineProfile *privateProfile();
 void privatePageMade(QWebEnginePage *page);
+
+// The sites that keep cookies in the lasting profile (a cookie's domain, without its
+// leading dot), each with its number of cookies, in order; and the removal of one site's.
+QString cookieSite(const QNetworkCookie &cookie);
+QList<QPair<QString, int>> cookieSites();
+void removeSiteCookies(const QString &site);
 
 // Removes from the lasting profile what the user chose to clear: all cookies, the page
 // cache, the marks of visited links.
