@@ -38,20 +38,23 @@ Outcome clear(Range range, Kinds kinds, BrowsingHistory *history, ClosedWindows 
         cleared << QStringLiteral("history");
     }
     const bool cookies = kinds.testFlag(CookiesAndSiteData);
-    const bool cache = kinds.testFlag(CachedPages);
     // The engine's marks of visited links belong to the whole history.
     const bool visitedLinks = kinds.testFlag(History) && range == Range::Everything;
-    if ((cookies || cache || visitedLinks) && !WebBrowserFactory::clearEngineData(cookies, cache, visitedLinks)
-        && (cookies || cache))
+    if ((cookies || visitedLinks) && !WebBrowserFactory::clearEngineData(cookies, visitedLinks) && cookies)
         problems << QStringLiteral("the web engine could not be reached");
-    if (kinds.testFlag(CookiesAndSiteData)) {
-        const QString marked = EngineStorage::askToClearSiteData();
-        if (!marked.isEmpty())
-            problems << QStringLiteral("site data could not be marked for removal: %1").arg(marked);
+    const auto atNextStart = [&problems](EngineStorage::Kind kind, const QString &what) {
+        const QString failure = EngineStorage::askToClear(kind);
+        if (!failure.isEmpty())
+            problems << QStringLiteral("%1 could not be marked for removal: %2").arg(what, failure);
+    };
+    if (cookies) {
+        atNextStart(EngineStorage::Kind::SiteData, QStringLiteral("site data"));
         cleared << QStringLiteral("cookies");
     }
-    if (kinds.testFlag(CachedPages))
+    if (kinds.testFlag(CachedPages)) {
+        atNextStart(EngineStorage::Kind::Cache, QStringLiteral("cached pages"));
         cleared << QStringLiteral("cached pages");
+    }
     if (kinds.testFlag(Windows)) {
         if (closedWindows)
             closedWindows->forget();
@@ -66,8 +69,12 @@ Outcome clear(Range range, Kinds kinds, BrowsingHistory *history, ClosedWindows 
     Outcome outcome;
     if (!cleared.isEmpty()) {
         outcome.summary = QStringLiteral("Cleared: %1.").arg(cleared.join(QStringLiteral(", ")));
-        if (kinds.testFlag(CookiesAndSiteData))
+        if (cookies && kinds.testFlag(CachedPages))
+            outcome.summary += QStringLiteral(" What sites stored and cached pages go when Pellisto next starts.");
+        else if (cookies)
             outcome.summary += QStringLiteral(" What sites stored goes when Pellisto next starts.");
+        else if (kinds.testFlag(CachedPages))
+            outcome.summary += QStringLiteral(" Cached pages go when Pellisto next starts.");
     }
     outcome.problem = problems.join(QStringLiteral("; "));
     return outcome;

@@ -8,9 +8,9 @@ class BrowsingHistory;
 class ClosedWindows;
 
 // Removes what the person chose of what the program and its web engine kept of their
-// browsing. The engine keeps no dates for cookies and cached pages, and cannot remove a
-// site's storage while it runs: those go whatever the time range, the storage at the next
-// start; the window says so.
+// browsing. The engine keeps no dates for cookies and cached pages: those go whatever the
+// time range; cookies at once, what sites stored and the cached pages at the next start
+// (see EngineStorage). The window says so.
 namespace ClearBrowsingData {
 
 enum class Range { LastHour, Today, Everything };

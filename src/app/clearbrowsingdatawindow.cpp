@@ -42,8 +42,8 @@ ClearBrowsingDataWindow::ClearBrowsingDataWindow(BrowsingHistory *history, QWidg
 
     auto *note = new QLabel(QStringLiteral(
             "Cookies, site data and cached pages are removed whatever the time range: the web engine does "
-            "not keep when they were stored. Data that sites stored (other than cookies) is removed when "
-            "Pellisto next starts. Private windows keep nothing to clear."), this);
+            "not keep when they were stored. Cookies go at once; cached pages and what sites stored besides "
+            "go when Pellisto next starts. Private windows keep nothing to clear."), this);
     note->setObjectName(QStringLiteral("clearNote"));
     note->setWordWrap(true);
 

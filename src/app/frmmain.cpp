@@ -37,6 +37,7 @@
 #include <QMenuBar>
 #include <QMessageBox>
 #include <QPointer>
+#include <QShortcut>
 #include <QSignalBlocker>
 
 #include <utility>
@@ -254,11 +255,14 @@ void frmMain::buildMenus()
     connect(addItem(file, "mnuFileExit", QStringLiteral("&Exit")), &QAction::triggered, this,
             &frmMain::mnuFileExit_Click);
     file->addSeparator();
-    QAction *privateWindow = addItem(file, "mnuFileNewPrivateWindow", QStringLiteral("New &Private Window"));
-    // Answered anywhere in the frame, the page included, as desktop browsers do.
-    privateWindow->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N));
-    privateWindow->setShortcutContext(Qt::WindowShortcut);
-    connect(privateWindow, &QAction::triggered, this, &frmMain::newPrivateWindow);
+    connect(addItem(file, "mnuFileNewPrivateWindow", QStringLiteral("New &Private Window")), &QAction::triggered,
+            this, &frmMain::newPrivateWindow);
+    // The key desktop browsers use, answered anywhere in the frame, the page included; the
+    // program's own menus show no keys, so it is not the item's.
+    auto *privateWindowKey = new QShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_N), this);
+    privateWindowKey->setObjectName(QStringLiteral("keyNewPrivateWindow"));
+    privateWindowKey->setContext(Qt::WindowShortcut);
+    connect(privateWindowKey, &QShortcut::activated, this, &frmMain::newPrivateWindow);
 
     QMenu *options = addMenu("mnuOptions", QStringLiteral("&Options"));
     m_statusBarItem = addItem(options, "mnuOptionsStatusBar", QStringLiteral("Status Bar"));

@@ -16,7 +16,7 @@ using CreateFunction = WebBrowser *(*)(QWidget *parent);
 using WarmUpFunction = bool (*)();
 using TextFunction = const char *(*)();
 using StepFunction = void (*)();
-using ClearFunction = void (*)(bool cookies, bool cache, bool visitedLinks);
+using ClearFunction = void (*)(bool cookies, bool visitedLinks);
 using CookieSitesFunction = void (*)(QList<QPair<QString, int>> *sites);
 using RemoveSiteFunction = void (*)(const QString *site);
 
@@ -153,14 +153,14 @@ QString profileProblem()
     return module.profileProblem ? QString::fromUtf8(module.profileProblem()) : QString();
 }
 
-bool clearEngineData(bool cookies, bool cache, bool visitedLinks)
+bool clearEngineData(bool cookies, bool visitedLinks)
 {
     if (testCreator())
         return false;
     const EngineModule &module = loadedModule();
     if (!module.clear)
         return false;
-    module.clear(cookies, cache, visitedLinks);
+    module.clear(cookies, visitedLinks);
     return true;
 }
 

@@ -33,9 +33,9 @@ bool warmUp();
 // the user; empty when it does, or when the engine was not loaded.
 QString profileProblem();
 
-// Removes from the lasting profile all cookies, the page cache, the marks of visited
-// links, as asked. False when the engine cannot be loaded (or a test creator stands in).
-bool clearEngineData(bool cookies, bool cache, bool visitedLinks);
+// Removes from the lasting profile all cookies, the marks of visited links, as asked.
+// False when the engine cannot be loaded (or a test creator stands in).
+bool clearEngineData(bool cookies, bool visitedLinks);
 
 // The sites that keep cookies in the lasting profile, each with its number of cookies, in
 // order of their names; none when the engine was not loaded. The engine reports the cookies

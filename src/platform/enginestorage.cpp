@@ -10,31 +10,38 @@
 namespace EngineStorage {
 
 namespace {
-QString markFile() { return ProgramFolders::data() + QStringLiteral("/clear-site-data"); }
+QString markFile(Kind kind)
+{
+    return ProgramFolders::data()
+           + (kind == Kind::SiteData ? QStringLiteral("/clear-site-data") : QStringLiteral("/clear-cache"));
+}
+
+QString folderOf(Kind kind) { return kind == Kind::SiteData ? storageFolder() : cacheFolder(); }
 } // namespace
 
 QString storageFolder() { return ProgramFolders::data() + QStringLiteral("/engine"); }
 
 QString cacheFolder() { return ProgramFolders::cache() + QStringLiteral("/engine"); }
 
-QString askToClearSiteData()
+QString askToClear(Kind kind)
 {
     if (!ProgramFolders::makePrivate(ProgramFolders::data()))
         return QStringLiteral("The folder %1 could not be made").arg(ProgramFolders::data());
-    return AtomicFile::write(markFile(), "The web engine's site storage goes at the next start.\n",
+    return AtomicFile::write(markFile(kind), "Removed at the next start of Pellisto.\n",
                              AtomicFile::Readers::OwnerOnly);
 }
 
-bool siteDataClearAsked() { return QFileInfo::exists(markFile()); }
+bool clearAsked(Kind kind) { return QFileInfo::exists(markFile(kind)); }
 
-bool clearSiteDataIfAsked()
+void clearWhatWasAsked()
 {
-    if (!siteDataClearAsked())
-        return false;
-    const bool removed = QDir(storageFolder()).removeRecursively();
-    // Asked once: a folder that cannot go is not tried at every start.
-    QFile::remove(markFile());
-    return removed;
+    for (Kind kind : {Kind::SiteData, Kind::Cache}) {
+        if (!clearAsked(kind))
+            continue;
+        QDir(folderOf(kind)).removeRecursively();
+        // Asked once: a folder that cannot go is not tried at every start.
+        QFile::remove(markFile(kind));
+    }
 }
 
 } // namespace EngineStorage

@@ -28,6 +28,7 @@ const QByteArray StoringPage = "<!DOCTYPE html><html><body><script>"
 const QByteArray SeeingPage = "<!DOCTYPE html><html><body><script>"
                               "fetch('/seen?' + encodeURIComponent(document.cookie));"
                               "</script></body></html>";
+
 } // namespace
 
 Q_DECLARE_METATYPE(ClearBrowsingData::Range)
@@ -42,7 +43,8 @@ private slots:
     void initTestCase();
     void clearsWhatItNames_data();
     void clearsWhatItNames();
-    void siteStorageGoesAtTheNextStart();
+    void storedDataGoesAtTheNextStart_data();
+    void storedDataGoesAtTheNextStart();
     void oneSitesCookiesGo();
 
 private:
@@ -62,14 +64,6 @@ void TestClearBrowsingData::initTestCase()
     m_server.setPage(QStringLiteral("/store"), StoringPage);
     m_server.setPage(QStringLiteral("/see"), SeeingPage);
     m_server.setPage(QStringLiteral("/stored"), "ok");
-    // A page whose script the engine may keep for an hour.
-    m_server.setPage(QStringLiteral("/cached"), "<!DOCTYPE html><html><body><script src='/asset.js'></script>"
-                                                "<script>fetch('/cached-shown?' + asset);</script></body></html>");
-    LoopbackHttpServer::Response asset;
-    asset.headers.append(qMakePair(QByteArray("Cache-Control"), QByteArray("max-age=3600")));
-    asset.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/javascript")));
-    asset.body = "var asset = 1;";
-    m_server.setResponse(QStringLiteral("/asset.js"), asset);
     m_browser.reset(WebBrowserFactory::create(nullptr));
     QVERIFY(m_browser);
     m_browser->resize(400, 300);
@@ -83,10 +77,12 @@ bool TestClearBrowsingData::visit(const QString &path, const QString &report, co
     address.setHost(host);
     if (!m_browser->Navigate(address.toString()))
         return false;
+    // The page has reported and its load has ended: the next navigation starts afresh.
     return runEventLoopUntil(
             [&] {
                 const QStringList paths = m_server.requestedPaths().mid(before);
-                return std::any_of(paths.begin(), paths.end(), [&](const QString &p) { return p.startsWith(report); });
+                return !m_browser->Busy()
+                       && std::any_of(paths.begin(), paths.end(), [&](const QString &p) { return p.startsWith(report); });
             },
             LoadTimeout);
 }
@@ -106,14 +102,15 @@ void TestClearBrowsingData::clearsWhatItNames_data()
     // Of the visits 10 minutes, 2 hours and 3 days ago, the ones left.
     QTest::addColumn<QStringList>("historyLeft");
     QTest::addColumn<bool>("cookieLeft");
-    QTest::addColumn<bool>("cacheLeft");
     const QStringList all{"/3-days", "/2-hours", "/10-minutes"};
     QTest::newRow("history, the last hour") << Range::LastHour << Kinds(History) << QStringList{"/3-days", "/2-hours"}
-                                            << true << true;
-    QTest::newRow("history, everything") << Range::Everything << Kinds(History) << QStringList() << true << true;
-    QTest::newRow("cookies, whatever the range") << Range::LastHour << Kinds(CookiesAndSiteData) << all << false << true;
-    QTest::newRow("cached pages") << Range::Today << Kinds(CachedPages) << all << true << false;
-    QTest::newRow("nothing chosen") << Range::Everything << Kinds() << all << true << true;
+                                            << true;
+    QTest::newRow("history, everything") << Range::Everything << Kinds(History) << QStringList() << true;
+    QTest::newRow("cookies, whatever the range") << Range::LastHour << Kinds(CookiesAndSiteData) << all << false;
+    QTest::newRow("cached pages") << Range::Today << Kinds(CachedPages) << all << true;
+    QTest::newRow("all of it") << Range::Everything << Kinds(History | CookiesAndSiteData | CachedPages)
+                               << QStringList() << false;
+    QTest::newRow("nothing chosen") << Range::Everything << Kinds() << all << true;
 }
 
 void TestClearBrowsingData::clearsWhatItNames()
@@ -122,7 +119,6 @@ void TestClearBrowsingData::clearsWhatItNames()
     QFETCH(ClearBrowsingData::Kinds, kinds);
     QFETCH(QStringList, historyLeft);
     QFETCH(bool, cookieLeft);
-    QFETCH(bool, cacheLeft);
 
     QTemporaryDir folder;
     QVERIFY(folder.isValid());
@@ -133,13 +129,6 @@ void TestClearBrowsingData::clearsWhatItNames()
         history.writer().record(QLatin1String(path), QStringLiteral("Page"), now.addSecs(-age).toMSecsSinceEpoch());
     QVERIFY(visit(QStringLiteral("/store"), QStringLiteral("/stored")));
     QVERIFY(cookieSeen());
-    // In the cache now: a new visit is answered without the server.
-    QVERIFY(visit(QStringLiteral("/cached"), QStringLiteral("/cached-shown")));
-    QVERIFY(visit(QStringLiteral("/see"), QStringLiteral("/seen")));
-    const int served = m_server.requestCount(QStringLiteral("/asset.js"));
-    QVERIFY(visit(QStringLiteral("/cached"), QStringLiteral("/cached-shown")));
-    QCOMPARE(m_server.requestCount(QStringLiteral("/asset.js")), served);
-
     const ClearBrowsingData::Outcome outcome =
             ClearBrowsingData::clear(range, kinds, &history, nullptr, m_drives.stateHome(), now);
     QCOMPARE(outcome.problem, QString());
@@ -152,39 +141,51 @@ void TestClearBrowsingData::clearsWhatItNames()
     historyLeft.sort();
     QCOMPARE(left, historyLeft);
     QCOMPARE(cookieSeen(), cookieLeft);
-    QCOMPARE(EngineStorage::siteDataClearAsked(), kinds.testFlag(ClearBrowsingData::CookiesAndSiteData));
-    if (cacheLeft) {
-        QVERIFY(visit(QStringLiteral("/cached"), QStringLiteral("/cached-shown")));
-        QCOMPARE(m_server.requestCount(QStringLiteral("/asset.js")), served);
-    } else {
-        // The engine empties its cache in the background: the page comes from the server
-        // again once it has.
-        QVERIFY(runEventLoopUntil(
-                [&] {
-                    return visit(QStringLiteral("/cached"), QStringLiteral("/cached-shown"))
-                           && m_server.requestCount(QStringLiteral("/asset.js")) > served;
-                },
-                LoadTimeout));
-    }
+    // What goes at the next start is marked for it.
+    QCOMPARE(EngineStorage::clearAsked(EngineStorage::Kind::SiteData),
+             kinds.testFlag(ClearBrowsingData::CookiesAndSiteData));
+    QCOMPARE(EngineStorage::clearAsked(EngineStorage::Kind::Cache), kinds.testFlag(ClearBrowsingData::CachedPages));
     // The next row starts from what this one left.
     QFile::remove(m_drives.dataHome() + QStringLiteral("/pellisto/clear-site-data"));
+    QFile::remove(m_drives.dataHome() + QStringLiteral("/pellisto/clear-cache"));
 }
 
-// What sites stored besides cookies goes when the program next starts, before the engine
-// opens it; once.
-void TestClearBrowsingData::siteStorageGoesAtTheNextStart()
+// What sites stored besides cookies, and the cached pages, go when the program next
+// starts, before the engine opens them; once, and only what was asked for.
+void TestClearBrowsingData::storedDataGoesAtTheNextStart_data()
 {
+    QTest::addColumn<bool>("siteData");
+    QTest::addColumn<bool>("cache");
+    QTest::newRow("site data") << true << false;
+    QTest::newRow("cached pages") << false << true;
+    QTest::newRow("both") << true << true;
+    QTest::newRow("neither") << false << false;
+}
+
+void TestClearBrowsingData::storedDataGoesAtTheNextStart()
+{
+    QFETCH(bool, siteData);
+    QFETCH(bool, cache);
     TestDrives drives;
-    const QString storage = EngineStorage::storageFolder();
-    QVERIFY(storage.startsWith(drives.dataHome()));
-    QVERIFY(drives.writeFile(storage + QStringLiteral("/Local Storage/leveldb/000003.log"), "what a site stored"));
-    QVERIFY(!EngineStorage::clearSiteDataIfAsked());
-    QVERIFY(QFileInfo::exists(storage + QStringLiteral("/Local Storage/leveldb/000003.log")));
-    QCOMPARE(EngineStorage::askToClearSiteData(), QString());
-    QVERIFY(EngineStorage::siteDataClearAsked());
-    QVERIFY(EngineStorage::clearSiteDataIfAsked());
-    QVERIFY(!QFileInfo::exists(storage));
-    QVERIFY(!EngineStorage::siteDataClearAsked());
+    const QString stored = EngineStorage::storageFolder() + QStringLiteral("/Local Storage/leveldb/000003.log");
+    const QString cached = EngineStorage::cacheFolder() + QStringLiteral("/Cache/Cache_Data/index");
+    QVERIFY(stored.startsWith(drives.dataHome()) && cached.startsWith(drives.cacheHome()));
+    QVERIFY(drives.writeFile(stored, "what a site stored"));
+    QVERIFY(drives.writeFile(cached, "a cached page"));
+    if (siteData)
+        QCOMPARE(EngineStorage::askToClear(EngineStorage::Kind::SiteData), QString());
+    if (cache)
+        QCOMPARE(EngineStorage::askToClear(EngineStorage::Kind::Cache), QString());
+
+    EngineStorage::clearWhatWasAsked();
+    QCOMPARE(QFileInfo::exists(stored), !siteData);
+    QCOMPARE(QFileInfo::exists(cached), !cache);
+    QVERIFY(!EngineStorage::clearAsked(EngineStorage::Kind::SiteData));
+    QVERIFY(!EngineStorage::clearAsked(EngineStorage::Kind::Cache));
+    // Done once: what is stored after it stays at the start after that.
+    QVERIFY(drives.writeFile(stored, "stored again"));
+    EngineStorage::clearWhatWasAsked();
+    QVERIFY(QFileInfo::exists(stored));
 }
 
 // The window lists the sites that keep cookies; one site's go alone.

@@ -205,7 +205,8 @@ void TestFrmMain::menuTree_data()
     QTest::addColumn<QStringList>("added");
     QTest::newRow("file") << "mnufile" << "&File"
                           << QStringList{"mnufilebrowser|New Browser ", "-", "mnufileclose|&Close ", "-",
-                                         "mnufilechay|&Run", "-", "mnuFileExit|&Exit"} << QStringList();
+                                         "mnufilechay|&Run", "-", "mnuFileExit|&Exit"}
+                          << QStringList{"-", "mnuFileNewPrivateWindow|New &Private Window"};
     QTest::newRow("options") << "mnuOptions" << "&Options" << QStringList{"mnuOptionsStatusBar|Status Bar"}
                              << QStringList{"mnuOptionsRestWindows|Rest Windows Out of Sight"};
     QTest::newRow("window") << "mnuWindow" << "&Window"

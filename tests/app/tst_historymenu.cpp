@@ -85,11 +85,16 @@ void TestHistoryMenu::menuAfterTheProgramsOwn()
     QCOMPARE(bar.indexOf(menu->menuAction()), bar.size() - 1);
     QVERIFY(bar.size() > 6);
     const QList<QAction *> items = menu->actions();
-    QCOMPARE(items.size(), 1);
+    QCOMPARE(items.size(), 3);
     QCOMPARE(items.at(0)->objectName(), QStringLiteral("mnuHistoryShow"));
     QCOMPARE(items.at(0)->text(), QStringLiteral("Show &All History"));
     QCOMPARE(items.at(0)->shortcut(), QKeySequence(Qt::CTRL | Qt::Key_H));
     QVERIFY(items.at(0)->isEnabled());
+    QVERIFY(items.at(1)->isSeparator());
+    QCOMPARE(items.at(2)->objectName(), QStringLiteral("mnuHistoryClearData"));
+    QCOMPARE(items.at(2)->text(), QStringLiteral("Clear Browsing &Data..."));
+    QCOMPARE(items.at(2)->shortcut(), QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_Delete));
+    QVERIFY(items.at(2)->isEnabled());
     // No other menu of the bar uses its access key.
     for (QAction *top : bar) {
         if (top != menu->menuAction())

@@ -69,9 +69,9 @@ Q_DECL_EXPORT void pellisto_webengine_remove_site_cookies(const QString *site)
     EngineSession::removeSiteCookies(*site);
 }
 
-Q_DECL_EXPORT void pellisto_webengine_clear(bool cookies, bool cache, bool visitedLinks)
+Q_DECL_EXPORT void pellisto_webengine_clear(bool cookies, bool visitedLinks)
 {
-    EngineSession::clear(cookies, cache, visitedLinks);
+    EngineSession::clear(cookies, visitedLinks);
 }
 
 Q_DECL_EXPORT bool pellisto_webengine_warm_up()

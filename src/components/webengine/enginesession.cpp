@@ -137,8 +137,8 @@ QWebEngineProfile *profile()
 {
     if (lasting)
         return lasting;
-    // Site storage the user chose to clear goes before the engine opens it.
-    EngineStorage::clearSiteDataIfAsked();
+    // Site storage and cached pages the user chose to clear go before the engine opens them.
+    EngineStorage::clearWhatWasAsked();
     const QString storage = EngineStorage::storageFolder();
     const QString problem = usableFolder(storage);
     const QString cache = EngineStorage::cacheFolder();
@@ -256,13 +256,11 @@ void pageLoaded()
         idlePage->deleteLater();
 }
 
-void clear(bool cookies, bool cache, bool visitedLinks)
+void clear(bool cookies, bool visitedLinks)
 {
     QWebEngineProfile *kept = profile();
     if (cookies)
         kept->cookieStore()->deleteAllCookies();
-    if (cache)
-        kept->clearHttpCache();
     if (visitedLinks)
         kept->clearAllVisitedLinks();
 }

@@ -37,9 +37,9 @@ QString cookieSite(const QNetworkCookie &cookie);
 QList<QPair<QString, int>> cookieSites();
 void removeSiteCookies(const QString &site);
 
-// Removes from the lasting profile what the user chose to clear: all cookies, the page
-// cache, the marks of visited links.
-void clear(bool cookies, bool cache, bool visitedLinks);
+// Removes from the lasting profile what the user chose to clear: all cookies, the marks of
+// visited links.
+void clear(bool cookies, bool visitedLinks);
 
 // Ends the profiles before the engine does (at the program's end), so that they write what
 // they still hold. Pages of windows must be gone by then.

@@ -21,7 +21,9 @@
 #include <QSslCertificate>
 #include <QSslKey>
 #include <QWebEngineDownloadRequest>
+#include <QWebEnginePage>
 #include <QWebEngineProfile>
+#include <QWebEngineView>
 #include <QScopeGuard>
 #include <QtTest>
 
@@ -133,13 +135,20 @@ QByteArray fileContent(const QString &path)
 }
 } // namespace
 
+// The profile a component's pages use: the program's own.
+QWebEngineProfile *profileOf(WebBrowser *browser)
+{
+    auto *view = browser->findChild<QWebEngineView *>();
+    return view ? view->page()->profile() : nullptr;
+}
+
 // The downloads the engine starts, as the program accepted or refused them.
 class DownloadSpy : public QObject
 {
 public:
-    DownloadSpy()
+    explicit DownloadSpy(WebBrowser *browser)
     {
-        connect(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested, this,
+        connect(profileOf(browser), &QWebEngineProfile::downloadRequested, this,
                 [this](QWebEngineDownloadRequest *request) { requests << request; });
     }
     QWebEngineDownloadRequest *last() const { return requests.isEmpty() ? nullptr : requests.last(); }
@@ -395,7 +404,7 @@ void TestEngineDesktop::downloadSavedWhereUserChooses()
     });
     QString offered;
     ModalAnswerer answerer(savingAs(save ? target : QString(), &offered));
-    DownloadSpy downloads;
+    DownloadSpy downloads(m_browser.get());
     const QString first = m_server.url("/a").toString();
     QVERIFY(m_browser->Navigate(first));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
@@ -433,7 +442,7 @@ void TestEngineDesktop::bigDownloadShowsProgress()
     const QString target = dir.filePath("big.bin");
     QString offered;
     ModalAnswerer answerer(savingAs(target, &offered));
-    DownloadSpy downloads;
+    DownloadSpy downloads(m_browser.get());
     // What the folder held whenever the status line spoke of the running download.
     QStringList seenWhileRunning;
     connect(m_browser.get(), &WebBrowser::StatusTextChange, this, [&](const QString &text) {
@@ -501,7 +510,7 @@ void TestEngineDesktop::unfinishedDownloadLeavesNothing()
     QVERIFY(dir.isValid());
     QString offered;
     ModalAnswerer answerer(savingAs(dir.filePath("big.bin"), &offered));
-    DownloadSpy downloads;
+    DownloadSpy downloads(m_browser.get());
     QSignalSpy ended(m_browser.get(), &WebBrowser::DownloadEnded);
 
     QVERIFY(m_browser->Navigate(m_server.url(path).toString()));
@@ -540,7 +549,7 @@ void TestEngineDesktop::downloadNameHasNoControlCharacters()
         offered = QFileInfo(fileDialog->selectedFiles().value(0)).fileName();
         savingAs(dir.filePath(offered), &offered)(dialog, 0);
     });
-    DownloadSpy downloads;
+    DownloadSpy downloads(m_browser.get());
     QVERIFY(m_browser->Navigate(m_server.url("/odd").toString()));
     QTRY_VERIFY_WITH_TIMEOUT(downloads.lastFinished(), LoadTimeout);
     QCOMPARE(offered, QStringLiteral("a_b__c.txt"));
@@ -574,7 +583,7 @@ void TestEngineDesktop::downloadBesideExistingFile()
         writeTarget();
     QString offered;
     ModalAnswerer answerer(savingAs(target, &offered));
-    DownloadSpy downloads;
+    DownloadSpy downloads(m_browser.get());
     QSignalSpy ended(m_browser.get(), &WebBrowser::DownloadEnded);
 
     QVERIFY(m_browser->Navigate(m_server.url("/slow.bin").toString()));

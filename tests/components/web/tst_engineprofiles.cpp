@@ -2,6 +2,7 @@
 #include "components/webbrowserfactory.h"
 #include "eventloopwait.h"
 #include "loopbackhttpserver.h"
+#include "platform/enginestorage.h"
 #include "testdrives.h"
 #include "webtestpages.h"
 
@@ -77,6 +78,12 @@ void TestEngineProfiles::initTestCase()
     m_server.setPage(QStringLiteral("/see"), SeeingPage);
     m_server.setPage(QStringLiteral("/stored"), "ok");
     m_server.setPage(QStringLiteral("/seen"), "ok");
+    if (qEnvironmentVariableIsSet("PELLISTO_TEST_UNUSABLE_STORAGE"))
+        return;
+    // What the user chose to clear in the last run goes before the engine opens its folder.
+    QVERIFY(m_drives.writeFile(EngineStorage::storageFolder() + QStringLiteral("/Local Storage/leveldb/000003.log"),
+                               "cleared-site-data"));
+    QCOMPARE(EngineStorage::askToClear(EngineStorage::Kind::SiteData), QString());
 }
 
 std::unique_ptr<WebBrowser> TestEngineProfiles::open(WebBrowserFactory::Profile profile) const
@@ -113,6 +120,7 @@ void TestEngineProfiles::privateWindowsShareNothingAndLeaveNothing()
     std::unique_ptr<WebBrowser> lasting = open(WebBrowserFactory::Profile::Lasting);
     QVERIFY(lasting);
     QVERIFY(!lasting->isPrivate());
+    QCOMPARE(filesHolding(m_drives.folder(), "cleared-site-data"), QStringList());
     QCOMPARE(WebBrowserFactory::profileProblem(), QString());
     QVERIFY(!visit(lasting.get(), QStringLiteral("/store#name=kept&value=lasting"), QStringLiteral("/stored"))
                      .isEmpty());

@@ -257,7 +257,10 @@ void TestEngineWindows::newWindowRefusedByTheHostOpensNothing()
 
 void TestEngineWindows::pdfShowsInTheWindow()
 {
-    QSignalSpy downloads(QWebEngineProfile::defaultProfile(), &QWebEngineProfile::downloadRequested);
+    // The program's own profile, the one its pages use.
+    QWebEngineProfile *profile = m_browser->findChild<QWebEngineView *>()->page()->profile();
+    QVERIFY(profile && !profile->isOffTheRecord());
+    QSignalSpy downloads(profile, &QWebEngineProfile::downloadRequested);
     const QString address = m_server.url("/doc.pdf").toString();
     QVERIFY(m_browser->Navigate(address));
     QTRY_COMPARE_WITH_TIMEOUT(m_events->count("download"), 1, LoadTimeout);
