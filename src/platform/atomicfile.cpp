@@ -1,5 +1,6 @@
 #include "atomicfile.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
 
@@ -33,6 +34,10 @@ QString write(const QString &hostPath, const QByteArray &content, Readers reader
     }
     if (!file.commit())
         return file.errorString();
+    // Newer Qt gives the file its final mode as it commits it (the old file's, or the
+    // umask's): the folder it lies in is the user's alone, so nobody read it meanwhile.
+    if (readers == Readers::OwnerOnly && ::chmod(QFile::encodeName(hostPath).constData(), S_IRUSR | S_IWUSR) != 0)
+        return qt_error_string(errno);
     return {};
 }
 
