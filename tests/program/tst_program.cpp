@@ -285,9 +285,20 @@ void TestProgram::addressOnTheCommandLineOpensAfterTheStartPage()
     QProcess program;
     start(program, drives, {server.url(QStringLiteral("/other.html")).toString()});
     QTRY_VERIFY_WITH_TIMEOUT(server.requestedPaths().contains(QStringLiteral("/other-loaded")), 60000);
-    const QStringList paths = server.requestedPaths();
-    QCOMPARE(paths.count(QStringLiteral("/start.html")), 2);
-    QVERIFY(paths.lastIndexOf(QStringLiteral("/start.html")) < paths.indexOf(QStringLiteral("/other.html")));
+    QTRY_COMPARE_WITH_TIMEOUT(server.requestCount(QStringLiteral("/start.html")), 2, 60000);
+    // The windows as the program keeps them, in the order they opened: the start page's
+    // window first. (Which of the two pages asks the server first is the engine's race.)
+    auto windowAddresses = [&drives] {
+        QStringList addresses;
+        const SessionFolder::Reading reading = SessionFolder(drives.stateHome() + QStringLiteral("/pellisto")).read();
+        if (reading.session) {
+            for (const SessionFile::Window &window : reading.session->windows)
+                addresses << QUrl(window.address).path();
+        }
+        return addresses;
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(windowAddresses(), (QStringList{QStringLiteral("/start.html"), QStringLiteral("/other.html")}),
+                              20000);
     QVERIFY(program.state() == QProcess::Running);
     program.kill();
     program.waitForFinished();
