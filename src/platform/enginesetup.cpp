@@ -1,11 +1,14 @@
 #include "enginesetup.h"
 
+#include "runningqt.h"
+
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPalette>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QVersionNumber>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -34,17 +37,18 @@ void applySandboxRule()
     std::fputs("pellisto: running as root, so web pages run without the engine's sandbox\n", stderr);
 }
 
-QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value)
+QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value, bool engineOnByDefault)
 {
     if (isSet && value.trimmed() == "0")
-        return {};
+        return engineOnByDefault ? QByteArrayLiteral("0") : QByteArray();
     return QByteArrayLiteral("1");
 }
 
 void applyAccessibilityRule()
 {
     static const char Variable[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
-    const QByteArray value = webAccessibilityVariable(qEnvironmentVariableIsSet(Variable), qgetenv(Variable));
+    const QByteArray value = webAccessibilityVariable(qEnvironmentVariableIsSet(Variable), qgetenv(Variable),
+                                                      RunningQt::webAccessibilityOnByDefault(RunningQt::version()));
     if (value.isEmpty())
         qunsetenv(Variable);
     else
@@ -111,6 +115,10 @@ QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark)
     return userFlags.trimmed().isEmpty() ? DarkSwitch : DarkSwitch + ' ' + userFlags;
 }
 
+namespace {
+bool darkSwitchAdded = false;
+} // namespace
+
 void applyColourScheme()
 {
     static bool applied = false;
@@ -119,8 +127,15 @@ void applyColourScheme()
     applied = true;
     const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     const QByteArray flags = colourSchemeFlags(userFlags, darkPalette(QGuiApplication::palette()));
-    if (flags != userFlags)
+    if (flags != userFlags) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        darkSwitchAdded = true;
+    }
+}
+
+bool pagesKeepTheirColours()
+{
+    return darkSwitchAdded && RunningQt::darkSwitchRepaintsPages(RunningQt::version());
 }
 
 QByteArray processModelFlags(const QByteArray &userFlags)

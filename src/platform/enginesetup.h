@@ -14,10 +14,12 @@ bool sandboxAllowed(unsigned effectiveUserId);
 void applySandboxRule();
 
 // What QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY becomes, from what the user's environment
-// holds (`isSet` false: not set at all). Web content is exposed to assistive technology
-// unless the user said "0": Qt WebEngine 6.4 switches it on when the variable is set at all,
-// whatever its value, so a "0" is removed (the returned value is empty then).
-QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value);
+// holds (`isSet` false: not set at all), for an engine that reads it as the running Qt does
+// (RunningQt::webAccessibilityOnByDefault). Web content is exposed to assistive technology
+// unless the user said "0". Qt WebEngine 6.4 switches it on when the variable is set at all,
+// whatever its value, so there a "0" is removed (the returned value is empty then); a newer
+// engine is on unless the variable says otherwise, so there the "0" stays.
+QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value, bool engineOnByDefault);
 
 // Exposes web pages to screen readers (the engine builds their accessible tree only once an
 // assistive technology is listening, so without one it costs nothing), unless the user's
@@ -52,6 +54,13 @@ QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark);
 // Tells pages the colour scheme of the application's palette, by the engine's switches:
 // call before the engine starts (it reads them once).
 void applyColourScheme();
+
+// Whether pages must keep their own colours although the program gave the engine its dark
+// switch: on an engine whose switch also repaints pages dark (RunningQt::
+// darkSwitchRepaintsPages), when applyColourScheme() put it there. Pages are told the
+// desktop's scheme; how a page looks in it stays the page's choice. A switch the user gave
+// keeps what it does on that engine.
+bool pagesKeepTheirColours();
 
 // The engine's switches with its process-per-site model in front: every page of one site
 // (scheme and registrable domain, or the address for a bare IP host) shares one page process,

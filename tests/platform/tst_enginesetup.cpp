@@ -17,21 +17,30 @@ void TestEngineSetup::webAccessibility_data()
 {
     QTest::addColumn<bool>("isSet");
     QTest::addColumn<QByteArray>("value");
-    QTest::addColumn<QByteArray>("expected"); // empty: the variable is removed
+    QTest::addColumn<bool>("engineOnByDefault"); // false: Qt 6.4's engine, on when set at all
+    QTest::addColumn<QByteArray>("expected");    // empty: the variable is removed
 
-    QTest::newRow("not set: on") << false << QByteArray() << QByteArray("1");
-    QTest::newRow("user's 1") << true << QByteArray("1") << QByteArray("1");
-    QTest::newRow("set but empty: on, as the engine reads it") << true << QByteArray() << QByteArray("1");
-    QTest::newRow("user's 0: off") << true << QByteArray("0") << QByteArray();
-    QTest::newRow("user's 0 with blanks: off") << true << QByteArray(" 0\n") << QByteArray();
+    for (const bool onByDefault : {false, true}) {
+        const QByteArray engine = onByDefault ? " (engine on by default)" : " (engine on when set)";
+        const QByteArray off = onByDefault ? QByteArray("0") : QByteArray();
+        QTest::newRow("not set: on" + engine) << false << QByteArray() << onByDefault << QByteArray("1");
+        QTest::newRow("user's 1" + engine) << true << QByteArray("1") << onByDefault << QByteArray("1");
+        QTest::newRow("set but empty: on, as 6.4 reads it" + engine)
+                << true << QByteArray() << onByDefault << QByteArray("1");
+        QTest::newRow("user's yes: on, as 6.4 reads it" + engine)
+                << true << QByteArray("yes") << onByDefault << QByteArray("1");
+        QTest::newRow("user's 0: off" + engine) << true << QByteArray("0") << onByDefault << off;
+        QTest::newRow("user's 0 with blanks: off" + engine) << true << QByteArray(" 0\n") << onByDefault << off;
+    }
 }
 
 void TestEngineSetup::webAccessibility()
 {
     QFETCH(bool, isSet);
     QFETCH(QByteArray, value);
+    QFETCH(bool, engineOnByDefault);
     QFETCH(QByteArray, expected);
-    QCOMPARE(EngineSetup::webAccessibilityVariable(isSet, value), expected);
+    QCOMPARE(EngineSetup::webAccessibilityVariable(isSet, value, engineOnByDefault), expected);
 }
 
 void TestEngineSetup::processModel_data()

@@ -13,8 +13,18 @@
 #include <QWidget>
 
 namespace {
+// Asked for by a newer engine (Qt 6.8) than the headers the program is compiled against,
+// which end at DesktopAudioVideoCapture: the page's own reading of the clipboard, and the
+// list of the fonts installed.
+const int ClipboardReadWrite = QWebEnginePage::DesktopAudioVideoCapture + 1;
+const int LocalFontsAccess = QWebEnginePage::DesktopAudioVideoCapture + 2;
+
 QString featureName(QWebEnginePage::Feature feature)
 {
+    if (feature == ClipboardReadWrite)
+        return QObject::tr("your clipboard");
+    if (feature == LocalFontsAccess)
+        return QObject::tr("the fonts installed on your computer");
     switch (feature) {
     case QWebEnginePage::Geolocation: return QObject::tr("your location");
     case QWebEnginePage::MediaAudioCapture: return QObject::tr("your microphone");

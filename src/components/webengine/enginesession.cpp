@@ -4,6 +4,7 @@
 #include "enginedialogs.h"
 #include "enginedownload.h"
 #include "enginepage.h"
+#include "newerengine.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -101,6 +102,7 @@ QWebEngineProfile *profile()
         // dictionary is there, else in English.
         profile->setSpellCheckLanguages({spellingLanguage()});
         profile->setSpellCheckEnabled(true);
+        NewerEngine::keepProgramBehaviour(profile);
     }
     return profile;
 }
