@@ -17,7 +17,9 @@ libqt6sql6-sqlite
 python3-pip unzip xz-utils
 """
 # What the Qt runtime of scripts/install-qt-runtime.sh links (its libraries, the plugins the
-# program loads and QtWebEngineProcess, as ldd lists them), apart from what Qt brings itself.
+# program loads and QtWebEngineProcess, as ldd lists them), apart from what Qt brings itself;
+# and PipeWire's library, which Qt Multimedia (under Qt's text-to-speech) looks for as it loads
+# and, missing, says so on every start.
 RUNTIME_PACKAGES="
 libasound2 libatk1.0-0 libbrotli1 libcairo-gobject2 libcairo2 libcups2 libdbus-1-3 libdrm2
 libegl1 libexpat1 libfontconfig1 libfreetype6 libgbm1 libgdk-pixbuf-2.0-0 libgl1 libglib2.0-0
@@ -28,6 +30,7 @@ libxcb-keysyms1 libxcb-randr0 libxcb-render-util0 libxcb-render0 libxcb-shape0 l
 libxcb-sync1 libxcb-util1 libxcb-xfixes0 libxcb-xkb1 libxcb1 libxcomposite1 libxdamage1
 libxext6 libxfixes3 libxkbcommon-x11-0 libxkbcommon0 libxkbfile1 libxrandr2 libxtst6 libzstd1
 zlib1g
+libpipewire-0.3-0
 "
 
 missing=""
