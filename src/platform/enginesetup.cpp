@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStyleHints>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
@@ -116,7 +117,25 @@ QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark)
 }
 
 namespace {
-bool darkSwitchAdded = false;
+// Kept on the application object, which the program and the engine module share (each has
+// its own copy of this library's variables).
+const char DarkSwitchAdded[] = "pellistoDarkSwitchAdded";
+
+// Qt::ColorScheme::Dark (Qt 6.5), which the 6.4 headers do not have.
+const int DarkColorScheme = 2;
+
+// Tells an engine that follows Qt's colour scheme (RunningQt::webSchemeFollowsStyleHints) that
+// the desktop is dark, through the style hints' colorScheme property (writable from Qt 6.8).
+void tellStyleHintsDark()
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    if (hints->property("colorScheme").toInt() == DarkColorScheme)
+        return;
+    if (!hints->setProperty("colorScheme", DarkColorScheme)
+        || hints->property("colorScheme").toInt() != DarkColorScheme)
+        std::fprintf(stderr, "pellisto: Qt %s could not be told that the desktop is dark: pages are told it "
+                             "is light\n", qVersion());
+}
 } // namespace
 
 void applyColourScheme()
@@ -129,13 +148,16 @@ void applyColourScheme()
     const QByteArray flags = colourSchemeFlags(userFlags, darkPalette(QGuiApplication::palette()));
     if (flags != userFlags) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
-        darkSwitchAdded = true;
+        qGuiApp->setProperty(DarkSwitchAdded, true);
+        if (RunningQt::webSchemeFollowsStyleHints(RunningQt::version()))
+            tellStyleHintsDark();
     }
 }
 
 bool pagesKeepTheirColours()
 {
-    return darkSwitchAdded && RunningQt::darkSwitchRepaintsPages(RunningQt::version());
+    return qGuiApp && qGuiApp->property(DarkSwitchAdded).toBool()
+            && RunningQt::darkSwitchRepaintsPages(RunningQt::version());
 }
 
 QByteArray processModelFlags(const QByteArray &userFlags)

@@ -11,6 +11,8 @@ bool webAccessibilityOnByDefault(const QVersionNumber &qt) { return qt >= QVersi
 
 bool darkSwitchRepaintsPages(const QVersionNumber &qt) { return qt >= QVersionNumber(6, 7); }
 
+bool webSchemeFollowsStyleHints(const QVersionNumber &qt) { return qt >= QVersionNumber(6, 7); }
+
 bool profileKeepsPermissions(const QVersionNumber &qt) { return qt >= QVersionNumber(6, 8); }
 
 } // namespace RunningQt

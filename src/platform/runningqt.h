@@ -21,6 +21,11 @@ bool webAccessibilityOnByDefault(const QVersionNumber &qt);
 // pages that the desktop is dark (prefers-color-scheme).
 bool darkSwitchRepaintsPages(const QVersionNumber &qt);
 
+// From Qt 6.7 on the engine tells pages the colour scheme of Qt's style hints
+// (QStyleHints::colorScheme, from the platform), whatever its switches say; before, the
+// --force-dark-mode switch told them dark. Qt can be told the scheme from 6.8 on.
+bool webSchemeFollowsStyleHints(const QVersionNumber &qt);
+
 // From Qt 6.8 on a profile keeps the user's answers to a site's permission requests (in
 // memory for a profile without storage, on disk for one with) and asks no more; before,
 // every request asked.

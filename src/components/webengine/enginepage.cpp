@@ -3,11 +3,13 @@
 #include "engineconnection.h"
 #include "enginedialogs.h"
 #include "enginepagemessages.h"
+#include "platform/runningqt.h"
 #include "platform/textsize.h"
 
 #include <QCoreApplication>
 #include <QAuthenticator>
 #include <QTimer>
+#include <QVersionNumber>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <QWidget>
@@ -124,6 +126,11 @@ void EnginePage::handlePermission(const QUrl &origin, QWebEnginePage::Feature fe
         const bool allowed = EngineDialogs::askPermission(m_dialogParent, origin, featureName(feature));
         setFeaturePermission(origin, feature,
                              allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
+        // An answer is for the request it was asked for. An engine that keeps answers for the
+        // profile would give it to every later request of the site without asking: it is
+        // forgotten once the page has it.
+        if (RunningQt::profileKeepsPermissions(RunningQt::version()))
+            QTimer::singleShot(0, this, [this, origin, feature] { setFeaturePermission(origin, feature, PermissionUnknown); });
     });
 }
 
