@@ -2,6 +2,7 @@
 
 #include "runningqt.h"
 
+#include <QAccessible>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPalette>
@@ -45,15 +46,32 @@ QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value, bool en
     return QByteArrayLiteral("1");
 }
 
+QByteArray rendererAccessibilityFlags(const QByteArray &userFlags, bool listening, bool engineNeedsSwitch)
+{
+    static const QByteArray Switch = "--force-renderer-accessibility";
+    // Also --disable-renderer-accessibility: the user's choice.
+    if (!listening || !engineNeedsSwitch || userFlags.contains("renderer-accessibility"))
+        return userFlags;
+    return userFlags.trimmed().isEmpty() ? Switch : Switch + ' ' + userFlags;
+}
+
 void applyAccessibilityRule()
 {
     static const char Variable[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
+    const QVersionNumber qt = RunningQt::version();
     const QByteArray value = webAccessibilityVariable(qEnvironmentVariableIsSet(Variable), qgetenv(Variable),
-                                                      RunningQt::webAccessibilityOnByDefault(RunningQt::version()));
+                                                      RunningQt::webAccessibilityOnByDefault(qt));
     if (value.isEmpty())
         qunsetenv(Variable);
     else
         qputenv(Variable, value);
+    if (value != "1")
+        return;
+    const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray flags = rendererAccessibilityFlags(userFlags, QAccessible::isActive(),
+                                                        RunningQt::pageTreeNeedsRendererSwitch(qt));
+    if (flags != userFlags)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 void provideShareContext()

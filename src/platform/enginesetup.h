@@ -21,9 +21,17 @@ void applySandboxRule();
 // engine is on unless the variable says otherwise, so there the "0" stays.
 QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value, bool engineOnByDefault);
 
+// The engine's switches with the one that builds the accessible tree of every page in
+// front, when an assistive technology listens (`listening`) on an engine that needs the
+// switch for it (RunningQt::pageTreeNeedsRendererSwitch); the user's switches alone
+// otherwise, or when they already choose about renderer accessibility.
+QByteArray rendererAccessibilityFlags(const QByteArray &userFlags, bool listening, bool engineNeedsSwitch);
+
 // Exposes web pages to screen readers (the engine builds their accessible tree only once an
 // assistive technology is listening, so without one it costs nothing), unless the user's
-// environment turned it off.
+// environment turned it off. An engine that needs its switch for that gets it when an
+// assistive technology listens as the engine starts; one that starts listening later finds
+// the pages of that engine only after Pellisto was started again.
 void applyAccessibilityRule();
 
 // The engine renders through OpenGL contexts shared with the application's: creates Qt's

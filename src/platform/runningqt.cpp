@@ -9,6 +9,8 @@ QVersionNumber version() { return QVersionNumber::fromString(QString::fromLatin1
 
 bool webAccessibilityOnByDefault(const QVersionNumber &qt) { return qt >= QVersionNumber(6, 6); }
 
+bool pageTreeNeedsRendererSwitch(const QVersionNumber &qt) { return qt > QVersionNumber(6, 4, 99); }
+
 bool darkSwitchRepaintsPages(const QVersionNumber &qt) { return qt >= QVersionNumber(6, 7); }
 
 bool webSchemeFollowsStyleHints(const QVersionNumber &qt) { return qt >= QVersionNumber(6, 7); }

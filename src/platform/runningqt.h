@@ -16,6 +16,13 @@ QVersionNumber version();
 // when the variable was set at all, whatever its value.
 bool webAccessibilityOnByDefault(const QVersionNumber &qt);
 
+// Qt WebEngine 6.4 builds the accessible tree of web pages once Qt's accessibility turns
+// active (an assistive technology listens); the current engine (seen with Qt 6.12) exposes
+// no page to it that way, only with its --force-renderer-accessibility switch. Taken for
+// every engine after 6.4: the switch only ever goes with a listening assistive technology,
+// which needs the tree anyway.
+bool pageTreeNeedsRendererSwitch(const QVersionNumber &qt);
+
 // From Qt 6.7 on the engine's --force-dark-mode switch also turns on its "force dark"
 // drawing, which repaints pages that have no dark style of their own; before, it only told
 // pages that the desktop is dark (prefers-color-scheme).

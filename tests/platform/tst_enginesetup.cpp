@@ -9,6 +9,8 @@ class TestEngineSetup : public QObject
 private slots:
     void webAccessibility_data();
     void webAccessibility();
+    void rendererAccessibility_data();
+    void rendererAccessibility();
     void processModel_data();
     void processModel();
 };
@@ -41,6 +43,34 @@ void TestEngineSetup::webAccessibility()
     QFETCH(bool, engineOnByDefault);
     QFETCH(QByteArray, expected);
     QCOMPARE(EngineSetup::webAccessibilityVariable(isSet, value, engineOnByDefault), expected);
+}
+
+void TestEngineSetup::rendererAccessibility_data()
+{
+    QTest::addColumn<QByteArray>("user");
+    QTest::addColumn<bool>("listening");
+    QTest::addColumn<bool>("engineNeedsSwitch");
+    QTest::addColumn<QByteArray>("expected");
+
+    const QByteArray on("--force-renderer-accessibility");
+    QTest::newRow("listening, engine needs it") << QByteArray() << true << true << on;
+    QTest::newRow("listening, user's switches kept after it")
+            << QByteArray("--disable-gpu") << true << true << on + " --disable-gpu";
+    QTest::newRow("nobody listening: nothing to build") << QByteArray("--disable-gpu") << false << true
+                                                         << QByteArray("--disable-gpu");
+    QTest::newRow("engine builds it itself (6.4)") << QByteArray() << true << false << QByteArray();
+    QTest::newRow("user's own: not twice") << on << true << true << on;
+    QTest::newRow("user turned it off: stays off") << QByteArray("--disable-renderer-accessibility") << true
+                                                   << true << QByteArray("--disable-renderer-accessibility");
+}
+
+void TestEngineSetup::rendererAccessibility()
+{
+    QFETCH(QByteArray, user);
+    QFETCH(bool, listening);
+    QFETCH(bool, engineNeedsSwitch);
+    QFETCH(QByteArray, expected);
+    QCOMPARE(EngineSetup::rendererAccessibilityFlags(user, listening, engineNeedsSwitch), expected);
 }
 
 void TestEngineSetup::processModel_data()
