@@ -115,13 +115,13 @@ class LoadedPageServer(http.server.ThreadingHTTPServer):
     start-up marks)."""
     daemon_threads = True
 
-    def __init__(self, page):
-        super().__init__(("127.0.0.1", 0), _LoadedPageHandler)
+    def __init__(self, page, host="127.0.0.1"):
+        super().__init__((host, 0), _LoadedPageHandler)
         self.page = page
         self.loads = queue.Queue()
 
     def url(self, path):
-        return "http://127.0.0.1:%d%s" % (self.server_address[1], path)
+        return "http://%s:%d%s" % (self.server_address[0], self.server_address[1], path)
 
     def wait_loaded(self, timeout=60):
         """The moment of the next onload; queue.Empty when none comes in time."""
@@ -150,8 +150,52 @@ class _LoadedPageHandler(http.server.BaseHTTPRequestHandler):
         pass
 
 
-def serve_page(page):
-    """A LoadedPageServer for page, answering on a thread of its own; shutdown() it at the end."""
-    server = LoadedPageServer(page)
+def serve_page(page, host="127.0.0.1"):
+    """A LoadedPageServer for page on host (a loopback address), answering on a thread of its
+    own; shutdown() it at the end."""
+    server = LoadedPageServer(page, host)
     threading.Thread(target=server.serve_forever, daemon=True).start()
     return server
+
+
+# The engines a run can compare: the Qt the build runs on (its RUNPATH: the current Qt
+# runtime), and Debian's Qt 6.4, which the dynamic loader takes first when LD_LIBRARY_PATH
+# names its folder (searched before a program's RUNPATH).
+DEBIAN_QT_LIBS = "/usr/lib/x86_64-linux-gnu"
+
+
+def engine_environment(env, engine):
+    """env for a run on engine "current" or "debian"."""
+    env = dict(env)
+    env.pop("LD_LIBRARY_PATH", None)
+    if engine == "debian":
+        env["LD_LIBRARY_PATH"] = DEBIAN_QT_LIBS
+    return env
+
+
+def engine_version(bindir, env):
+    """The engine line of `pellisto --version` in env."""
+    out = subprocess.run([os.path.join(bindir, "pellisto"), "--version"], env=env, capture_output=True,
+                         text=True, check=True).stdout
+    return [line for line in out.splitlines() if "WebEngine" in line][0]
+
+
+def cpu_ticks(pids):
+    """User and system clock ticks used so far by the processes pids."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/stat" % pid) as f:
+                fields = f.read().rsplit(")", 1)[1].split()
+            total += int(fields[11]) + int(fields[12])
+        except (OSError, IndexError):
+            pass
+    return total
+
+
+def idle_cpu_percent(root, seconds):
+    """CPU time of root's process tree over seconds, as % of one core."""
+    pids = process_tree(root)
+    before = cpu_ticks(pids)
+    time.sleep(seconds)
+    return 100.0 * (cpu_ticks(pids) - before) / os.sysconf("SC_CLK_TCK") / seconds

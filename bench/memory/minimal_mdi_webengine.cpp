@@ -1,7 +1,9 @@
 // The smallest comparable multi-window Qt WebEngine program: a main window with one MDI
 // area, one view of the page at start, and a File menu whose first item opens one more
 // view of the same page, as Pellisto's File > New Browser opens one more browser window.
+// Given more pages, each new view shows the next one.
 #include <QApplication>
+#include <QList>
 #include <QMainWindow>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -16,13 +18,17 @@ int main(int argc, char *argv[])
     QApplication app(argc, argv);
     if (argc < 2)
         return 2;
-    const QUrl page(QString::fromLocal8Bit(argv[1]));
+    // One page, or one for each view in turn (the last one again once all were shown).
+    QList<QUrl> pages;
+    for (int i = 1; i < argc; ++i)
+        pages << QUrl(QString::fromLocal8Bit(argv[i]));
     QMainWindow window;
     auto *area = new QMdiArea;
     window.setCentralWidget(area);
-    const auto openView = [area, page] {
+    int opened = 0;
+    const auto openView = [area, pages, &opened] {
         auto *view = new QWebEngineView;
-        view->load(page);
+        view->load(pages.at(qMin(opened++, int(pages.size()) - 1)));
         QMdiSubWindow *child = area->addSubWindow(view);
         child->setAttribute(Qt::WA_DeleteOnClose);
         child->showMaximized();

@@ -18,6 +18,7 @@
 #include "commands/favoritesmenu.h"
 #include "commands/gocommands.h"
 #include "commands/helpcommands.h"
+#include "components/webbrowserfactory.h"
 #include "favorites/favoriteaddresses.h"
 #include "platform/browsinghistory.h"
 #include "platform/firststart.h"
@@ -485,7 +486,16 @@ void frmMain::mnuWindowTileVertical_Click() { Arrange(Arrangement::TileVertical)
 
 void frmMain::mnugointernetoptions_Click() { Frmpreferences::showPreferences(); }
 
-void frmMain::mnuHelpAbout_Click() { frmsplash::instance()->showSplash(); }
+void frmMain::mnuHelpAbout_Click()
+{
+    frmsplash *splash = frmsplash::instance();
+    QString versions = QStringLiteral("Qt ") + QString::fromLatin1(qVersion());
+    const QString engine = WebBrowserFactory::engineVersion();
+    if (!engine.isEmpty())
+        versions += QLatin1Char('\n') + engine;
+    splash->showEngineVersions(versions);
+    splash->showSplash();
+}
 
 void frmMain::mnufileaddtofavorites_Click() { m_favoritesFeed->showWindow(); }
 

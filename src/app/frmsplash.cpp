@@ -96,6 +96,18 @@ void frmsplash::buildControls()
     version->setAlignment(Qt::AlignRight | Qt::AlignTop);
 }
 
+void frmsplash::showEngineVersions(const QString &versions)
+{
+    auto *engine = m_frame1->findChild<QLabel *>(QStringLiteral("lblEngine"));
+    if (!engine) {
+        // Right of the version, down to the frame's bottom: two lines of small text.
+        engine = addLabel("lblEngine", QString(), fontOf("Arial", 8.25), 4335, 3600, 4425, 420, false);
+        engine->setTextFormat(Qt::PlainText);
+        engine->show();
+    }
+    engine->setText(versions);
+}
+
 QLabel *frmsplash::addLabel(const char *name, const QString &text, const QFont &font, double left,
                             double top, double width, double height, bool sizedToText)
 {

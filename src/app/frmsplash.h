@@ -21,6 +21,10 @@ public:
     // Shows the window centred on the screen; when it is already shown, only brings it
     // to the front (its timer keeps counting).
     void showSplash();
+    // As the About box: also names the Qt and the web engine the program runs on (lines of
+    // text, beside the version), which the start-up splash leaves out so that it shows
+    // before the engine is loaded.
+    void showEngineVersions(const QString &versions);
 
     QTimer *Timer1() const { return m_timer1; }
     QFrame *Frame1() const { return m_frame1; }

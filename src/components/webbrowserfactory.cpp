@@ -5,6 +5,7 @@
 #include "platform/enginesetup.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QLibrary>
 #include <QStringList>
 #include <QtDebug>
@@ -194,6 +195,10 @@ void setCreator(Creator creator)
 
 QString engineVersion()
 {
+    // In a program with windows the engine module is loaded as for a browser window (its
+    // set-up before it, once), so that a browser window made later still finds it ready.
+    if (qobject_cast<QGuiApplication *>(QCoreApplication::instance()))
+        loadedModule();
     QStringList errors;
     using VersionFunction = const char *(*)();
     const auto version = reinterpret_cast<VersionFunction>(resolveInModule("pellisto_webengine_version", &errors));

@@ -50,7 +50,8 @@ void shutDown();
 
 // The web engine's version line ("Qt WebEngine 6.4.2 (Chromium 102...)"), read from the
 // engine module without starting the engine; empty when the module cannot be loaded.
-// Needs the application object (for the program's folder), not the display.
+// Needs the application object (for the program's folder), not the display; with a
+// QGuiApplication, the module is loaded as create() loads it.
 QString engineVersion();
 
 } // namespace WebBrowserFactory

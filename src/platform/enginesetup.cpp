@@ -1,11 +1,16 @@
 #include "enginesetup.h"
 
+#include "runningqt.h"
+
+#include <QAccessible>
 #include <QByteArray>
 #include <QGuiApplication>
 #include <QPalette>
+#include <QStyleHints>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLFunctions>
+#include <QVersionNumber>
 #include <QtGlobal>
 
 #include <cstdio>
@@ -34,21 +39,39 @@ void applySandboxRule()
     std::fputs("pellisto: running as root, so web pages run without the engine's sandbox\n", stderr);
 }
 
-QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value)
+QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value, bool engineOnByDefault)
 {
     if (isSet && value.trimmed() == "0")
-        return {};
+        return engineOnByDefault ? QByteArrayLiteral("0") : QByteArray();
     return QByteArrayLiteral("1");
+}
+
+QByteArray rendererAccessibilityFlags(const QByteArray &userFlags, bool listening, bool engineNeedsSwitch)
+{
+    static const QByteArray Switch = "--force-renderer-accessibility";
+    // Also --disable-renderer-accessibility: the user's choice.
+    if (!listening || !engineNeedsSwitch || userFlags.contains("renderer-accessibility"))
+        return userFlags;
+    return userFlags.trimmed().isEmpty() ? Switch : Switch + ' ' + userFlags;
 }
 
 void applyAccessibilityRule()
 {
     static const char Variable[] = "QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY";
-    const QByteArray value = webAccessibilityVariable(qEnvironmentVariableIsSet(Variable), qgetenv(Variable));
+    const QVersionNumber qt = RunningQt::version();
+    const QByteArray value = webAccessibilityVariable(qEnvironmentVariableIsSet(Variable), qgetenv(Variable),
+                                                      RunningQt::webAccessibilityOnByDefault(qt));
     if (value.isEmpty())
         qunsetenv(Variable);
     else
         qputenv(Variable, value);
+    if (value != "1")
+        return;
+    const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    const QByteArray flags = rendererAccessibilityFlags(userFlags, QAccessible::isActive(),
+                                                        RunningQt::pageTreeNeedsRendererSwitch(qt));
+    if (flags != userFlags)
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
 }
 
 void provideShareContext()
@@ -111,6 +134,28 @@ QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark)
     return userFlags.trimmed().isEmpty() ? DarkSwitch : DarkSwitch + ' ' + userFlags;
 }
 
+namespace {
+// Kept on the application object, which the program and the engine module share (each has
+// its own copy of this library's variables).
+const char DarkSwitchAdded[] = "pellistoDarkSwitchAdded";
+
+// Qt::ColorScheme::Dark (Qt 6.5), which the 6.4 headers do not have.
+const int DarkColorScheme = 2;
+
+// Tells an engine that follows Qt's colour scheme (RunningQt::webSchemeFollowsStyleHints) that
+// the desktop is dark, through the style hints' colorScheme property (writable from Qt 6.8).
+void tellStyleHintsDark()
+{
+    QStyleHints *hints = QGuiApplication::styleHints();
+    if (hints->property("colorScheme").toInt() == DarkColorScheme)
+        return;
+    if (!hints->setProperty("colorScheme", DarkColorScheme)
+        || hints->property("colorScheme").toInt() != DarkColorScheme)
+        std::fprintf(stderr, "pellisto: Qt %s could not be told that the desktop is dark: pages are told it "
+                             "is light\n", qVersion());
+}
+} // namespace
+
 void applyColourScheme()
 {
     static bool applied = false;
@@ -119,8 +164,18 @@ void applyColourScheme()
     applied = true;
     const QByteArray userFlags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
     const QByteArray flags = colourSchemeFlags(userFlags, darkPalette(QGuiApplication::palette()));
-    if (flags != userFlags)
+    if (flags != userFlags) {
         qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+        qGuiApp->setProperty(DarkSwitchAdded, true);
+        if (RunningQt::webSchemeFollowsStyleHints(RunningQt::version()))
+            tellStyleHintsDark();
+    }
+}
+
+bool pagesKeepTheirColours()
+{
+    return qGuiApp && qGuiApp->property(DarkSwitchAdded).toBool()
+            && RunningQt::darkSwitchRepaintsPages(RunningQt::version());
 }
 
 QByteArray processModelFlags(const QByteArray &userFlags)

@@ -14,14 +14,24 @@ bool sandboxAllowed(unsigned effectiveUserId);
 void applySandboxRule();
 
 // What QTWEBENGINE_ENABLE_LINUX_ACCESSIBILITY becomes, from what the user's environment
-// holds (`isSet` false: not set at all). Web content is exposed to assistive technology
-// unless the user said "0": Qt WebEngine 6.4 switches it on when the variable is set at all,
-// whatever its value, so a "0" is removed (the returned value is empty then).
-QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value);
+// holds (`isSet` false: not set at all), for an engine that reads it as the running Qt does
+// (RunningQt::webAccessibilityOnByDefault). Web content is exposed to assistive technology
+// unless the user said "0". Qt WebEngine 6.4 switches it on when the variable is set at all,
+// whatever its value, so there a "0" is removed (the returned value is empty then); a newer
+// engine is on unless the variable says otherwise, so there the "0" stays.
+QByteArray webAccessibilityVariable(bool isSet, const QByteArray &value, bool engineOnByDefault);
+
+// The engine's switches with the one that builds the accessible tree of every page in
+// front, when an assistive technology listens (`listening`) on an engine that needs the
+// switch for it (RunningQt::pageTreeNeedsRendererSwitch); the user's switches alone
+// otherwise, or when they already choose about renderer accessibility.
+QByteArray rendererAccessibilityFlags(const QByteArray &userFlags, bool listening, bool engineNeedsSwitch);
 
 // Exposes web pages to screen readers (the engine builds their accessible tree only once an
 // assistive technology is listening, so without one it costs nothing), unless the user's
-// environment turned it off.
+// environment turned it off. An engine that needs its switch for that gets it when an
+// assistive technology listens as the engine starts; one that starts listening later finds
+// the pages of that engine only after Pellisto was started again.
 void applyAccessibilityRule();
 
 // The engine renders through OpenGL contexts shared with the application's: creates Qt's
@@ -52,6 +62,13 @@ QByteArray colourSchemeFlags(const QByteArray &userFlags, bool dark);
 // Tells pages the colour scheme of the application's palette, by the engine's switches:
 // call before the engine starts (it reads them once).
 void applyColourScheme();
+
+// Whether pages must keep their own colours although the program gave the engine its dark
+// switch: on an engine whose switch also repaints pages dark (RunningQt::
+// darkSwitchRepaintsPages), when applyColourScheme() put it there. Pages are told the
+// desktop's scheme; how a page looks in it stays the page's choice. A switch the user gave
+// keeps what it does on that engine.
+bool pagesKeepTheirColours();
 
 // The engine's switches with its process-per-site model in front: every page of one site
 // (scheme and registrable domain, or the address for a bare IP host) shares one page process,

@@ -144,8 +144,9 @@ bool HistoryWriter::openFile(HistoryDatabase &db)
     }
     switch (fault) {
     case HistoryDatabase::Fault::None:
-        m_state = State::Ready;
+        // Pruned before it is ready: a search that follows must not find pages past the retention.
         db.prune(now() - m_retentionDays * DayMs);
+        m_state = State::Ready;
         emit ready();
         return true;
     case HistoryDatabase::Fault::Busy:

@@ -130,6 +130,8 @@ void TestFrmSplash::layout()
              Twips::toPixels(3120, 1320, 5775, 255));
     QCOMPARE(frame->findChild<QLabel *>(QStringLiteral("lblProductName"))->pos(),
              Twips::toPixels(3120, 240, 1, 1).topLeft());
+    // The engine is named only in the About box: the start-up splash shows before it loads.
+    QVERIFY(!frame->findChild<QLabel *>(QStringLiteral("lblEngine")));
 }
 
 void TestFrmSplash::closesOnCharacterKey_data()
@@ -247,6 +249,18 @@ void TestFrmSplash::aboutWhileFrameOpen()
     QVERIFY(splash->isVisible());
     QVERIFY(splash->Timer1()->isActive());
     QVERIFY(QTest::qWaitForWindowActive(splash));
+    // As the About box it names the Qt that runs and its web engine (the real module's).
+    auto *engine = splash->Frame1()->findChild<QLabel *>(QStringLiteral("lblEngine"));
+    QVERIFY(engine);
+    QVERIFY(engine->isVisible());
+    const QStringList versions = engine->text().split(QLatin1Char('\n'));
+    QCOMPARE(versions.size(), 2);
+    QCOMPARE(versions.at(0), QStringLiteral("Qt ") + QString::fromLatin1(qVersion()));
+    QVERIFY2(versions.at(1).startsWith(QStringLiteral("Qt WebEngine ")) && versions.at(1).contains(QStringLiteral(" (Chromium ")),
+             qPrintable(versions.at(1)));
+    QVERIFY(engine->width() >= engine->sizeHint().width() - 1);
+    QVERIFY(engine->height() >= engine->sizeHint().height());
+    QVERIFY(splash->Frame1()->rect().contains(engine->geometry()));
 
     QTest::keyClick(splash->windowHandle(), Qt::Key_X);
     QTRY_VERIFY(!frmsplash::existing());

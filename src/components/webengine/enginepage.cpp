@@ -3,18 +3,30 @@
 #include "engineconnection.h"
 #include "enginedialogs.h"
 #include "enginepagemessages.h"
+#include "platform/runningqt.h"
 #include "platform/textsize.h"
 
 #include <QCoreApplication>
 #include <QAuthenticator>
 #include <QTimer>
+#include <QVersionNumber>
 #include <QWebEngineCertificateError>
 #include <QWebEngineSettings>
 #include <QWidget>
 
 namespace {
+// Asked for by a newer engine (Qt 6.8) than the headers the program is compiled against,
+// which end at DesktopAudioVideoCapture: the page's own reading of the clipboard, and the
+// list of the fonts installed.
+const int ClipboardReadWrite = QWebEnginePage::DesktopAudioVideoCapture + 1;
+const int LocalFontsAccess = QWebEnginePage::DesktopAudioVideoCapture + 2;
+
 QString featureName(QWebEnginePage::Feature feature)
 {
+    if (feature == ClipboardReadWrite)
+        return QObject::tr("your clipboard");
+    if (feature == LocalFontsAccess)
+        return QObject::tr("the fonts installed on your computer");
     switch (feature) {
     case QWebEnginePage::Geolocation: return QObject::tr("your location");
     case QWebEnginePage::MediaAudioCapture: return QObject::tr("your microphone");
@@ -114,6 +126,11 @@ void EnginePage::handlePermission(const QUrl &origin, QWebEnginePage::Feature fe
         const bool allowed = EngineDialogs::askPermission(m_dialogParent, origin, featureName(feature));
         setFeaturePermission(origin, feature,
                              allowed ? PermissionGrantedByUser : PermissionDeniedByUser);
+        // An answer is for the request it was asked for. An engine that keeps answers for the
+        // profile would give it to every later request of the site without asking: it is
+        // forgotten once the page has it.
+        if (RunningQt::profileKeepsPermissions(RunningQt::version()))
+            QTimer::singleShot(0, this, [this, origin, feature] { setFeaturePermission(origin, feature, PermissionUnknown); });
     });
 }
 

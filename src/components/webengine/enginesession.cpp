@@ -4,6 +4,7 @@
 #include "enginedialogs.h"
 #include "enginedownload.h"
 #include "enginepage.h"
+#include "newerengine.h"
 #include "platform/enginestorage.h"
 #include "platform/programfolders.h"
 
@@ -118,6 +119,7 @@ void setUp(QWebEngineProfile *profile)
     // dictionary is there, else in English.
     profile->setSpellCheckLanguages({spellingLanguage()});
     profile->setSpellCheckEnabled(true);
+    NewerEngine::keepProgramBehaviour(profile);
 }
 
 // A folder the engine keeps the user's data in: made private to the user, and written

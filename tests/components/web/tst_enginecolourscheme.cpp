@@ -2,10 +2,13 @@
 #include "components/webbrowserfactory.h"
 #include "loopbackhttpserver.h"
 #include "platform/enginesetup.h"
+#include "platform/runningqt.h"
 #include "webtestpages.h"
 
 #include <QApplication>
 #include <QPalette>
+#include <QStyleHints>
+#include <QVersionNumber>
 #include <QWebEnginePage>
 #include <QWebEngineView>
 #include <QtTest>
@@ -15,6 +18,9 @@
 using namespace WebTestPages;
 
 namespace {
+// Qt::ColorScheme::Dark (Qt 6.5), which the 6.4 headers do not have.
+const int DarkColorScheme = 2;
+
 // The desktop this run stands for: dark, unless PELLISTO_TEST_DESKTOP says light (a second
 // test entry); the engine reads its switches once per process.
 bool darkDesktop() { return qgetenv("PELLISTO_TEST_DESKTOP") != "light"; }
@@ -97,7 +103,9 @@ void TestEngineColourScheme::pagesSeeTheDesktopsScheme()
     QApplication::setPalette(desktopPalette(dark));
     LoopbackHttpServer server;
     QVERIFY(server.listen());
-    server.setPage(QStringLiteral("/page.html"), titledPage("Scheme"));
+    // A light page with no dark style of its own.
+    server.setPage(QStringLiteral("/page.html"), "<html><head><title>Scheme</title></head>"
+                                                 "<body style=\"background: #ffffe0\"><p>Scheme</p></body></html>");
 
     std::unique_ptr<WebBrowser> browser(WebBrowserFactory::create(nullptr));
     QVERIFY(browser);
@@ -114,7 +122,26 @@ void TestEngineColourScheme::pagesSeeTheDesktopsScheme()
                                                " matchMedia('(prefers-color-scheme: light)').matches]"),
                                 [&matches](const QVariant &result) { matches = result; });
     QTRY_VERIFY_WITH_TIMEOUT(matches.isValid(), LoadTimeout);
-    QCOMPARE(matches.toList(), (QVariantList{dark, !dark}));
+    // From Qt 6.7 on the engine tells pages the colour scheme of Qt's platform theme, not the
+    // one of its switches, and the program tells Qt. A platform theme that cannot be told
+    // (the offscreen platform's, a bare X server's) leaves pages light, and the program says so
+    // on standard error. The entry tst_enginecolourscheme_gtk runs this with one that can
+    // (PELLISTO_TEST_SCHEME_SETTABLE): there the pages must see the dark scheme on every engine.
+    const bool schemeFromQt = RunningQt::webSchemeFollowsStyleHints(RunningQt::version());
+    const bool qtToldDark = QGuiApplication::styleHints()->property("colorScheme").toInt() == DarkColorScheme;
+    if (dark && qEnvironmentVariableIsSet("PELLISTO_TEST_SCHEME_SETTABLE"))
+        QVERIFY(!schemeFromQt || qtToldDark);
+    const bool pagesToldDark = dark && (!schemeFromQt || qtToldDark);
+    QCOMPARE(matches.toList(), (QVariantList{pagesToldDark, !pagesToldDark}));
+
+    // Telling is all: the page keeps its own colours on a dark desktop too (the dark switch
+    // of an engine from Qt 6.7 on would repaint it dark unless the program turns that off).
+    const QColor pageColour(0xff, 0xff, 0xe0);
+    const auto shownColour = [view] {
+        const QImage image = view->grab().toImage();
+        return image.pixelColor(image.width() / 2, image.height() * 3 / 4);
+    };
+    QTRY_COMPARE_WITH_TIMEOUT(shownColour(), pageColour, LoadTimeout);
 }
 
 QTEST_MAIN(TestEngineColourScheme)
