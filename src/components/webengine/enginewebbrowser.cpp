@@ -249,8 +249,9 @@ bool EngineWebBrowser::Stop()
 {
     // Stop ends what the window shows in progress: the page while one loads, otherwise
     // the downloads it is following.
-    const bool loading = m_requested || m_page->isLoading();
+    const bool loading = m_requested || m_loadUnfinished || m_page->isLoading();
     m_requested = false;
+    m_loadUnfinished = false;
     m_stopped = m_page->isLoading();
     m_page->triggerAction(QWebEnginePage::Stop);
     if (!loading) {
@@ -300,7 +301,7 @@ bool EngineWebBrowser::showsEndNotice() const
 
 bool EngineWebBrowser::Busy() const
 {
-    return m_requested || m_page->isLoading();
+    return m_requested || m_loadUnfinished || m_page->isLoading();
 }
 
 double EngineWebBrowser::zoomFactor() const { return m_zoom->factor(); }
@@ -370,6 +371,7 @@ void EngineWebBrowser::openRequest(QWebEngineNewWindowRequest &request)
 void EngineWebBrowser::loadStarted()
 {
     m_requested = false;
+    m_loadUnfinished = true;
     m_stopped = false;
     m_urlChangedInLoad = false;
     m_lastProgress = -1;
@@ -396,6 +398,7 @@ void EngineWebBrowser::loadFinished(bool)
     // A navigation started while another loads joins it: the engine reports one start and
     // one end for both.
     m_requested = false;
+    m_loadUnfinished = false;
     if (m_lastProgress != 100)
         loadProgress(100);
     // A reload or a load of the same address commits no new URL, yet it is a navigation;

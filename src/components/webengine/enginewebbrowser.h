@@ -102,6 +102,9 @@ private:
     // Set from a call that starts a load until the engine reports the start: the engine's
     // own loading state follows load() only some milliseconds later.
     bool m_requested = false;
+    // From the engine's load start until its end is handled: the engine may say it no longer
+    // loads (isLoading) before it reports the end.
+    bool m_loadUnfinished = false;
     bool m_stopped = false;
     bool m_urlChangedInLoad = false;
     // Opened for another page's request: only then may a script close the window.
