@@ -72,7 +72,17 @@ void TestBrowserEngine::initTestCase()
     QVERIFY(m_server.listen());
     m_server.setPage("/a", titledPage("Page A"));
     m_server.setPage("/b", titledPage("Page B"));
-    m_server.setHeldPage("/slow", titledPage("Slow Page"));
+    // Held until released, then sent in pieces over about half a second: the engine reports
+    // the load's progress while the rest of the page comes. (Sent at once, a loaded machine
+    // may see the load go from its start to its end with no report between.)
+    LoopbackHttpServer::Response slow;
+    slow.held = true;
+    slow.headers.append(qMakePair(QByteArray("Content-Type"), QByteArray("text/html")));
+    slow.body = "<html><head><title>Slow Page</title></head><body><p>Slow Page</p>" + QByteArray(20000, ' ')
+                + "</body></html>";
+    slow.chunkBytes = 2000;
+    slow.chunkIntervalMs = 50;
+    m_server.setResponse("/slow", slow);
     m_server.setRedirect("/moved", m_server.url("/b").toString(), 302);
     QVERIFY(WebBrowserFactory::warmUp());
 }
