@@ -1,5 +1,6 @@
 #include "qtspeechengine.h"
 
+#include <QLibraryInfo>
 #include <QPointer>
 #include <QTextToSpeech>
 
@@ -213,6 +214,12 @@ QtSpeechEngine::~QtSpeechEngine()
 
 QString QtSpeechEngine::noEngineMessage()
 {
+    // Debian's Qt takes its speech plugin from a package; Qt's own binaries bring it along.
+    const QString plugins = QLibraryInfo::path(QLibraryInfo::PluginsPath);
+    if (!plugins.startsWith(QLatin1String("/usr/")))
+        return QStringLiteral("Reading aloud needs a speech engine, and none came with Qt in %1. Install "
+                              "Pellisto again, and the package speech-dispatcher-espeak-ng.")
+                .arg(plugins + QStringLiteral("/texttospeech"));
     return QStringLiteral("Reading aloud needs a speech engine, and none is installed. Install the packages "
                           "qt6-speech-speechd-plugin and speech-dispatcher-espeak-ng.");
 }
