@@ -132,19 +132,23 @@ class LoadedPageServer(http.server.ThreadingHTTPServer):
             self.loads.get_nowait()
 
 
+def answer_page(handler, body):
+    """Answers a benchmark's request with body as an HTML page nothing may keep."""
+    handler.send_response(200)
+    handler.send_header("Content-Type", "text/html; charset=utf-8")
+    handler.send_header("Content-Length", str(len(body)))
+    handler.send_header("Cache-Control", "no-store")
+    handler.end_headers()
+    handler.wfile.write(body)
+
+
 class _LoadedPageHandler(http.server.BaseHTTPRequestHandler):
     def do_GET(self):
         if self.path.startswith("/loaded"):
             self.server.loads.put(time.time_ns())
-            body = b"ok"
+            answer_page(self, b"ok")
         else:
-            body = self.server.page
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
+            answer_page(self, self.server.page)
 
     def log_message(self, *args):
         pass

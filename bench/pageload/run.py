@@ -26,7 +26,7 @@ import threading
 import urllib.parse
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
-from pellistobench import (command_line, engine_environment, engine_version, own_folders,  # noqa: E402
+from pellistobench import (answer_page, command_line, engine_environment, engine_version, own_folders,  # noqa: E402
                            program_environment, stop, write_start_page_file)
 
 
@@ -82,15 +82,9 @@ class Handler(http.server.BaseHTTPRequestHandler):
         if self.path.startswith("/loaded"):
             query = urllib.parse.parse_qs(urllib.parse.urlparse(self.path).query)
             self.server.timings.put((int(query["load"][0]), int(query["dcl"][0])))
-            body = b"ok"
+            answer_page(self, b"ok")
         else:
-            body = self.server.page
-        self.send_response(200)
-        self.send_header("Content-Type", "text/html; charset=utf-8")
-        self.send_header("Content-Length", str(len(body)))
-        self.send_header("Cache-Control", "no-store")
-        self.end_headers()
-        self.wfile.write(body)
+            answer_page(self, self.server.page)
 
     def log_message(self, *args):
         pass
