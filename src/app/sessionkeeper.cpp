@@ -21,16 +21,25 @@ SessionKeeper::SessionKeeper(SessionWriter &writer, QObject *parent)
     connect(m_timer, &QTimer::timeout, this, &SessionKeeper::saveNow);
 }
 
-SessionKeeper::~SessionKeeper()
+SessionKeeper::~SessionKeeper() { detach(); }
+
+void SessionKeeper::detach()
 {
     if (m_frame) {
         m_frame->removeEventFilter(this);
         m_frame->mdiArea()->viewport()->removeEventFilter(this);
+        disconnect(m_frame->mdiArea(), nullptr, this, nullptr);
     }
     for (auto it = m_windows.cbegin(); it != m_windows.cend(); ++it) {
-        if (it->browser)
-            it.key()->removeEventFilter(this);
+        if (!it->browser)
+            continue;
+        it.key()->removeEventFilter(this);
+        disconnect(it.key(), nullptr, this, nullptr);
+        if (it->browser->browser())
+            disconnect(it->browser->browser(), nullptr, this, nullptr);
     }
+    m_windows.clear();
+    m_frame = nullptr;
 }
 
 void SessionKeeper::attach(frmMain &frame)
@@ -242,4 +251,7 @@ void SessionKeeper::finish(Ending ending)
     m_written = session;
     m_writer.post(session);
     m_writer.waitForDone();
+    // What follows is the frame and its windows going away: nothing of it is kept, and the
+    // frame's end is not watched from inside its destructor.
+    detach();
 }

@@ -61,6 +61,8 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Stops following the frame and its windows.
+    void detach();
     struct Tracked
     {
         QPointer<frmBrowser> browser;
