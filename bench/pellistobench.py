@@ -87,6 +87,20 @@ def write_start_page_file(drives, address):
         f.write("{\\rtf1\\ansi{\\fonttbl{\\f0 Arial;}}\\f0 %s\\par\n}\n" % escaped)
 
 
+def pss_kib(pids):
+    """The proportional set size of the processes, summed, in KiB (from smaps_rollup)."""
+    total = 0
+    for pid in pids:
+        try:
+            with open("/proc/%d/smaps_rollup" % pid) as f:
+                for line in f:
+                    if line.startswith("Pss:"):
+                        total += int(line.split()[1])
+        except OSError:
+            pass
+    return total
+
+
 def process_tree(root):
     """The pid of root and of every process below it."""
     parents = {}

@@ -21,24 +21,11 @@ here = os.path.dirname(os.path.abspath(__file__))
 sys.path.insert(0, os.path.join(here, ".."))
 sys.path.insert(0, os.path.join(here, "..", "..", "tests", "program"))
 from desktopstack import DesktopStack  # noqa: E402
-from pellistobench import read_marks, process_tree, serve_page, stop, write_start_page_file  # noqa: E402
+from pellistobench import pss_kib, read_marks, process_tree, serve_page, stop, write_start_page_file  # noqa: E402
 
 PAGE = b"""<!DOCTYPE html><html lang="en"><head><title>Start page</title></head>
 <body onload="fetch('/loaded?'+Date.now())"><h1>Start page</h1><p>Loaded.</p>
 <ul><li><a href="/a">One</a></li><li><a href="/b">Two</a></li></ul></body></html>"""
-
-
-def pss_kib(pids):
-    total = 0
-    for pid in pids:
-        try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total
 
 
 def run_once(program, server, screen_reader, reading):

@@ -31,7 +31,7 @@ import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
 from pellistobench import (command_line, engine_environment, engine_version, idle_cpu_percent,  # noqa: E402
-                           own_folders, process_tree, program_environment, serve_page, start_window_manager,
+                           own_folders, process_tree, program_environment, pss_kib, serve_page, start_window_manager,
                            stop, write_start_page_file)
 
 QUIET = 6          # seconds left alone before memory is read
@@ -46,16 +46,7 @@ def page(n):
 
 
 def pss_mib(root):
-    total = 0
-    for pid in process_tree(root):
-        try:
-            with open("/proc/%d/smaps_rollup" % pid) as f:
-                for line in f:
-                    if line.startswith("Pss:"):
-                        total += int(line.split()[1])
-        except OSError:
-            pass
-    return total / 1024.0
+    return pss_kib(process_tree(root)) / 1024.0
 
 
 def measure(root, servers, open_next, idle):
