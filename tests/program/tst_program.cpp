@@ -752,31 +752,6 @@ const QByteArray CheckPage =
         "};"
         "</script></body></html>";
 
-// Every file below folder that holds text, in UTF-8 or in either UTF-16 (as QDataStream
-// and the engine write strings).
-QStringList filesHolding(const QString &folder, const QByteArray &text)
-{
-    const QString string = QString::fromUtf8(text);
-    QByteArray utf16be;
-    QByteArray utf16le;
-    for (QChar c : string) {
-        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
-        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
-    }
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly))
-            continue;
-        const QByteArray bytes = file.readAll();
-        if (bytes.contains(text) || bytes.contains(utf16be) || bytes.contains(utf16le))
-            found << path;
-    }
-    return found;
-}
-
 int modeOf(const QString &path)
 {
     struct stat info{};
@@ -834,9 +809,9 @@ void TestProgram::signInIsKeptAndItsSecretsAreNot()
     if (killed) {
         // The engine writes cookies and site storage at its own pace; the kill comes once
         // all three are on disk, and how long that took is the most a kill can lose.
-        QTRY_VERIFY_WITH_TIMEOUT(!filesHolding(engine, "alice-cookie-41").isEmpty()
-                                         && !filesHolding(engine, "ls-value-41").isEmpty()
-                                         && !filesHolding(engine, "idb-value-41").isEmpty(),
+        QTRY_VERIFY_WITH_TIMEOUT(!TestDrives::filesHolding(engine, "alice-cookie-41").isEmpty()
+                                         && !TestDrives::filesHolding(engine, "ls-value-41").isEmpty()
+                                         && !TestDrives::filesHolding(engine, "idb-value-41").isEmpty(),
                                  120000);
         qInfo("the engine had written the cookie and site storage %lld ms after the page stored them",
               sinceStored.elapsed());
@@ -849,7 +824,7 @@ void TestProgram::signInIsKeptAndItsSecretsAreNot()
         QCOMPARE(first.exitCode(), 0);
     }
 
-    QCOMPARE(filesHolding(drives.folder(), "pw-s3cret-41"), QStringList());
+    QCOMPARE(TestDrives::filesHolding(drives.folder(), "pw-s3cret-41"), QStringList());
     const QString data = drives.dataHome() + QStringLiteral("/pellisto");
     for (const QString &folder : {state, data, engine})
         QCOMPARE(modeOf(folder), 0700);

@@ -1,6 +1,7 @@
 #include "testdrives.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
 
@@ -84,4 +85,24 @@ QByteArray TestDrives::readFile(const QString &hostPath)
 {
     QFile file(hostPath);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QStringList TestDrives::filesHolding(const QString &folder, const QByteArray &text)
+{
+    const QString string = QString::fromUtf8(text);
+    QByteArray utf16be;
+    QByteArray utf16le;
+    for (QChar c : string) {
+        utf16be.append(char(c.unicode() >> 8)).append(char(c.unicode() & 0xff));
+        utf16le.append(char(c.unicode() & 0xff)).append(char(c.unicode() >> 8));
+    }
+    QStringList found;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        const QByteArray bytes = readFile(path);
+        if (bytes.contains(text) || bytes.contains(utf16be) || bytes.contains(utf16le))
+            found << path;
+    }
+    return found;
 }

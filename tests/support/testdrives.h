@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QString>
+#include <QStringList>
 #include <QTemporaryDir>
 
 // A private drives folder for one test: PELLISTO_DRIVES, XDG_DATA_HOME, XDG_STATE_HOME,
@@ -27,6 +28,9 @@ public:
     bool writeFile(const QString &windowsPath, const QByteArray &content) const;
     // A host file's bytes; empty when it cannot be read.
     static QByteArray readFile(const QString &hostPath);
+    // Every file below folder that holds text, in UTF-8 or in either UTF-16 (as QDataStream
+    // and the web engine write strings); links are not followed.
+    static QStringList filesHolding(const QString &folder, const QByteArray &text);
 
 private:
     QTemporaryDir m_dir;

@@ -6,7 +6,6 @@
 #include "testdrives.h"
 #include "webtestpages.h"
 
-#include <QDirIterator>
 #include <QFile>
 #include <QUrlQuery>
 #include <QtTest>
@@ -35,18 +34,6 @@ const QByteArray SeeingPage =
         "      + '&storage=' + encodeURIComponent(items.sort().join(';')));"
         "</script></body></html>";
 
-// Every file below folder that holds text.
-QStringList filesHolding(const QString &folder, const QByteArray &text)
-{
-    QStringList found;
-    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
-    while (it.hasNext()) {
-        const QString path = it.next();
-        if (TestDrives::readFile(path).contains(text))
-            found << path;
-    }
-    return found;
-}
 } // namespace
 
 // The lasting profile that keeps a person signed in, and the private one that keeps
@@ -120,7 +107,7 @@ void TestEngineProfiles::privateWindowsShareNothingAndLeaveNothing()
     std::unique_ptr<WebBrowser> lasting = open(WebBrowserFactory::Profile::Lasting);
     QVERIFY(lasting);
     QVERIFY(!lasting->isPrivate());
-    QCOMPARE(filesHolding(m_drives.folder(), "cleared-site-data"), QStringList());
+    QCOMPARE(TestDrives::filesHolding(m_drives.folder(), "cleared-site-data"), QStringList());
     QCOMPARE(WebBrowserFactory::profileProblem(), QString());
     QVERIFY(!visit(lasting.get(), QStringLiteral("/store#name=kept&value=lasting"), QStringLiteral("/stored"))
                      .isEmpty());
@@ -143,7 +130,7 @@ void TestEngineProfiles::privateWindowsShareNothingAndLeaveNothing()
     // The lasting profile writes what pages stored to its folder; the walk below finds it
     // there, so it would find the private window's too.
     const QString data = m_drives.dataHome() + QStringLiteral("/pellisto/engine");
-    QVERIFY2(runEventLoopUntil([&] { return !filesHolding(data, "lasting-storage").isEmpty(); }, 60000),
+    QVERIFY2(runEventLoopUntil([&] { return !TestDrives::filesHolding(data, "lasting-storage").isEmpty(); }, 60000),
              "the lasting profile kept nothing on disk");
 
     priv.reset();
@@ -154,7 +141,7 @@ void TestEngineProfiles::privateWindowsShareNothingAndLeaveNothing()
              QStringLiteral("/seen?cookies=&storage="));
     again.reset();
     deliverPostedEvents();
-    QCOMPARE(filesHolding(m_drives.folder(), "private-x7q"), QStringList());
+    QCOMPARE(TestDrives::filesHolding(m_drives.folder(), "private-x7q"), QStringList());
 }
 
 void TestEngineProfiles::unusableStorageFolderIsToldAndPagesStillLoad()
